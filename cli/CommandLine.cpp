@@ -1,0 +1,27 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include "ExtractCommand.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App app("Turns raw PCM sound inside another file into a looping WAV file.", "dravolin");
+    app.set_version_flag("--version", "dravolin " DRAVOLIN_VERSION);
+    app.require_subcommand(1);
+    ExtractCommand extract;
+    extract.AddTo(app);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e);
+        return status == 0 ? 0 : kUsageError;
+    }
+    if (extract.Chosen()) return extract.Run();
+    return kUsageError;
+}

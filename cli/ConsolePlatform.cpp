@@ -1,0 +1,87 @@
+#include "ConsolePlatform.h"
+
+#include <csignal>
+#include <filesystem>
+#include <ostream>
+#include <system_error>
+
+#include "Texts.h"
+
+namespace {
+
+volatile std::sig_atomic_t gInterrupted = 0;
+
+extern "C" void OnSigint(int) { gInterrupted = 1; }
+
+constexpr const char* kClearLine = "\r\033[K";
+
+}  // namespace
+
+ConsolePlatform::ConsolePlatform(std::ostream& err, bool showProgress) : err_(err), showProgress_(showProgress) {
+    gInterrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = OnSigint;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_RESTART;  // a second Ctrl-C ends the program at once
+    sigaction(SIGINT, &action, nullptr);
+}
+
+ConsolePlatform::~ConsolePlatform() {
+    ClearProgress();
+    std::signal(SIGINT, SIG_DFL);
+}
+
+int ConsolePlatform::ExitStatus() const {
+    if (gInterrupted) return 130;
+    return failed_ ? 1 : 0;
+}
+
+void ConsolePlatform::SetCaption(const std::string& text) {
+    if (text == texts::CutShort) {
+        failed_ = true;
+        PrintLine(text);
+    } else if (text == texts::AppTitle || text == texts::WriteFailed) {
+        ClearProgress();  // a result: the write failure also comes as a message
+    } else if (showProgress_) {
+        err_ << kClearLine << text << std::flush;
+        progressShown_ = true;
+    }
+}
+
+void ConsolePlatform::ProcessMessages() {
+    if (gInterrupted && !interruptHandled_) {
+        interruptHandled_ = true;
+        if (exitButton_) exitButton_();
+    }
+}
+
+void ConsolePlatform::MessageBox(const std::string& text, const std::string& caption, MessageKind kind) {
+    if (kind == MessageKind::Error) failed_ = true;
+    PrintLine(caption.empty() ? text : text + " (" + caption + ")");
+}
+
+void ConsolePlatform::ShowError(const std::string& text) {
+    failed_ = true;
+    PrintLine(text);
+}
+
+bool ConsolePlatform::FolderExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+void ConsolePlatform::DeleteFile(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
+void ConsolePlatform::PrintLine(const std::string& line) {
+    ClearProgress();
+    err_ << "dravolin: " << line << '\n' << std::flush;
+}
+
+void ConsolePlatform::ClearProgress() {
+    if (!progressShown_) return;
+    err_ << kClearLine << std::flush;
+    progressShown_ = false;
+}

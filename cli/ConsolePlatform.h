@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "Platform.h"
+#include "SilentPlayer.h"
+
+// The window's world on a terminal: message boxes become lines on standard error, the
+// progress caption a line redrawn in place, and Ctrl-C the exit button.
+class ConsolePlatform final : public Platform {
+public:
+    // showProgress: redraw the progress caption (standard error is a terminal).
+    ConsolePlatform(std::ostream& err, bool showProgress);
+    ~ConsolePlatform() override;
+    ConsolePlatform(const ConsolePlatform&) = delete;
+    ConsolePlatform& operator=(const ConsolePlatform&) = delete;
+
+    // Runs at the first progress point after Ctrl-C; the exit button's handler goes here.
+    void OnInterrupt(std::function<void()> exitButton) { exitButton_ = std::move(exitButton); }
+
+    // 0 when nothing failed, 1 when a refusal, a failure or a cut-short file was reported,
+    // 130 after Ctrl-C.
+    int ExitStatus() const;
+
+    void SetCaption(const std::string& text) override;
+    void ProcessMessages() override;
+    void MessageBox(const std::string& text, const std::string& caption, MessageKind kind) override;
+    void SetEnabled(ControlId, bool) override {}
+    PreviewPlayer& Player() override { return player_; }
+    void ShowError(const std::string& text) override;
+    void SetWindowWidth(int) override {}
+    void SetControlText(ControlId, const std::string&) override {}
+    bool FolderExists(const std::string& path) override;
+    void DeleteFile(const std::string& path) override;
+    void AcceptDrops(bool) override {}
+    void CloseWindow() override {}
+
+private:
+    void PrintLine(const std::string& line);
+    void ClearProgress();
+
+    std::ostream& err_;
+    bool showProgress_;
+    bool progressShown_ = false;
+    bool failed_ = false;
+    bool interruptHandled_ = false;
+    std::function<void()> exitButton_;
+    SilentPlayer player_;
+};

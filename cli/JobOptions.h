@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "FormValues.h"
+
+// The format, loop and fade options that every job command shares. Defaults are the
+// window's initial values; numbers stay texts, read later as the window reads its edits.
+struct JobOptions {
+    int Loops = 2;
+    std::string FadeSeconds = "20";
+    bool NoFade = false;
+    std::string Rate = "44100";
+    std::string Bits = "16";
+    bool Mono = false;
+    bool Stereo = false;
+
+    void AddTo(CLI::App& command);
+    // Sets the values as the user's typing and clicks would.
+    void ApplyTo(FormValues& values) const;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Reads a number the way every handler reads an edit's text: leading white space, one
+// optional sign, then decimal digits in 32-bit arithmetic that wraps; anything after the
+// digits is ignored and a text without digits reads 0.
+int32_t ReadDecimal(std::string_view text);
+
+// Keeps the low 32 bits of a wider result, read as signed.
+constexpr int32_t Wrap32(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}

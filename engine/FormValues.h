@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "AudioFormat.h"
+#include "ControlId.h"
+
+// The values the main window's controls hold, plus the window's private fields. Writing a
+// value equal to the one held is no change; a real change tells the observer (the view
+// repaints) and then runs the handler that belongs to the member, inside the write.
+class FormValues {
+public:
+    struct Handlers {
+        std::function<void()> SamplePerSecChange;  // SamplePerSec, Bit, channel chosen by the user
+        std::function<void()> EndChange;           // the four positions and FadeTime
+        std::function<void()> UpDown1Click;        // loop count changed by the user's click
+    };
+    using Observer = std::function<void(ControlId)>;
+
+    static constexpr int16_t kMinLoops = 0;
+    static constexpr int16_t kMaxLoops = 100;
+
+    FormValues();
+
+    void SetHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+    void SetObserver(Observer observer) { observer_ = std::move(observer); }
+
+    // Texts of the edits: LoadFrom, SaveTo, TaskFile, LoadFromFile, SaveToFile, Start, End,
+    // LoopStart, LoopEnd, FadeTime, SamplePerSec, Bit.
+    const std::string& Text(ControlId edit) const;
+    void SetText(ControlId edit, std::string text);
+
+    // Check boxes: FadeCheck, EndAtten.
+    bool Checked(ControlId box) const;
+    void SetChecked(ControlId box, bool checked);
+
+    // The position of UpDown1. The user's arrow click runs UpDown1Click; the system's write
+    // runs nothing. Both stay within 0 to 100.
+    int16_t LoopCount() const { return loopCount_; }
+    void SetLoopCount(int value);
+    void ClickLoopCount(int value);
+
+    // The selected item of ComboBox1: 0 stereo, 1 mono. The user's choice derives the format;
+    // the system's selection runs nothing.
+    int ChannelIndex() const { return channelIndex_; }
+    void SelectChannel(int index);
+    void ChooseChannel(int index);
+
+    bool KeepRunning = true;
+    std::string CaptText;
+    std::string JobText;
+    AudioFormat Format;
+
+private:
+    void Changed(ControlId id);
+    std::string& TextSlot(ControlId edit);
+    bool& FlagSlot(ControlId box);
+    bool SetLoopCountQuietly(int value);
+    bool SelectChannelQuietly(int index);
+
+    std::map<ControlId, std::string> texts_;
+    bool fadeCheck_ = true;
+    bool endAtten_ = true;
+    int16_t loopCount_ = 2;
+    int channelIndex_ = 0;
+    Handlers handlers_;
+    Observer observer_;
+};
+
+// Derives Format from SamplePerSec, Bit and the channel choice.
+void SamplePerSecChange(FormValues& values);

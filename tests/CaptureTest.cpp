@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FakePlatform.h"
+#include "TestFiles.h"
+#include "Unit1.h"
+
+namespace {
+
+class CaptureTest : public ::testing::Test {
+protected:
+    FakePlatform platform;
+    TForm1 form{platform};
+    FormValues& values = form.Values();
+
+    void SetPositions(const char* s, const char* e, const char* ls, const char* le) {
+        values.SetText(ControlId::Start, s);
+        values.SetText(ControlId::End, e);
+        values.SetText(ControlId::LoopStart, ls);
+        values.SetText(ControlId::LoopEnd, le);
+    }
+};
+
+}  // namespace
+
+TEST_F(CaptureTest, ConstructionLeavesTheStartingState) {
+    EXPECT_EQ(platform.captions, std::vector<std::string>{"Dravolin"});
+    EXPECT_EQ(platform.controlTexts[ControlId::Start_Sec], "0.00002sec");
+    EXPECT_EQ(platform.controlTexts[ControlId::End_Sec], "5.66893sec");
+    EXPECT_EQ(platform.controlTexts[ControlId::LStart_Sec], "0.00000sec");
+    EXPECT_EQ(platform.controlTexts[ControlId::LEnd_Sec], "0.00000sec");
+    EXPECT_EQ(platform.controlTexts[ControlId::Loops], "2回ループ");
+    EXPECT_TRUE(platform.acceptsDrops);
+    EXPECT_TRUE(values.KeepRunning);
+    EXPECT_EQ(values.CaptText, "変換中");
+    EXPECT_EQ(values.Format, (AudioFormat{44100, 2, 2, 176400}));
+    form.FormCreate();
+    EXPECT_EQ(platform.width, 300);
+    EXPECT_EQ(platform.controlTexts[ControlId::Button3], "手動>>");
+}
+
+TEST_F(CaptureTest, PreviewWindowsSurroundTheTypedPositions) {
+    SetPositions("1000000", "3000000", "5000000", "9000000");
+    values.SetText(ControlId::LoadFrom, "in");
+    values.SetText(ControlId::LoadFromFile, "put.bin");
+    const int32_t w = 882000;
+    const struct {
+        ControlId button;
+        int32_t s, e, ls, le, loops;
+    } cases[] = {
+        {ControlId::StartTest, 1000000, 1000000 + w, 5000000, 9000000, 0},
+        {ControlId::EndTest, 3000000 - w, 3000000, 5000000, 9000000, 0},
+        {ControlId::L_StartTest, 5000000, 5000000 + w, 5000000, 9000000, 0},
+        {ControlId::L_EndTest, 9000000 - w, 9000000, 5000000, 9000000, 0},
+        {ControlId::L_Test, 3000000 - w, 3000000, 5000000, 5000000 + w, 1},
+    };
+    for (const auto& c : cases) {
+        ExtractRequest r;
+        ASSERT_TRUE(form.BuildRequest(c.button, r));
+        EXPECT_EQ(r.InputPath, "input.bin") << "a test joins the texts as they stand";
+        EXPECT_EQ(r.OutputPath, "temp.wav");
+        EXPECT_EQ((std::vector<int32_t>{r.IntroStart, r.IntroEnd, r.LoopStart, r.LoopEnd, r.LoopCount}),
+                  (std::vector<int32_t>{c.s, c.e, c.ls, c.le, c.loops}));
+        EXPECT_FALSE(r.Fade);
+        EXPECT_TRUE(r.Test);
+    }
+}
+
+TEST_F(CaptureTest, PreviewWindowsWrapIn32Bits) {
+    SetPositions("2147483000", "0", "0", "0");
+    ExtractRequest r;
+    ASSERT_TRUE(form.BuildRequest(ControlId::StartTest, r));
+    EXPECT_EQ(r.IntroEnd, static_cast<int32_t>(2147483000u + 882000u));
+    values.SetText(ControlId::SamplePerSec, "0");
+    ASSERT_TRUE(form.BuildRequest(ControlId::EndTest, r));
+    EXPECT_EQ(r.IntroStart, r.IntroEnd) << "BytePerSec 0 makes every window empty";
+}
+
+TEST_F(CaptureTest, CaptureTakesTheWindowsValues) {
+    SetPositions(" 12abc", "", "-5", "7.9");
+    values.SetText(ControlId::SaveToFile, "o.wav");
+    values.SetLoopCount(7);
+    values.SetChecked(ControlId::FadeCheck, false);
+    ExtractRequest r;
+    ASSERT_TRUE(form.BuildRequest(ControlId::None, r));
+    EXPECT_EQ((std::vector<int32_t>{r.IntroStart, r.IntroEnd, r.LoopStart, r.LoopEnd, r.LoopCount}),
+              (std::vector<int32_t>{12, 0, -5, 7, 7}));
+    EXPECT_EQ(r.OutputPath, "o.wav");
+    EXPECT_FALSE(r.Fade);
+    EXPECT_FALSE(r.Test);
+}
+
+TEST_F(CaptureTest, OtherSendersDoNothing) {
+    ExtractRequest r;
+    EXPECT_FALSE(form.BuildRequest(ControlId::Button2, r));
+    form.Button1Click(ControlId::Label3);
+    EXPECT_TRUE(platform.player.calls.empty());
+    EXPECT_TRUE(platform.messages.empty());
+}
+
+TEST_F(CaptureTest, CheckFoldersAppendsTheSeparatorAndTestsTheOutputFolder) {
+    values.SetText(ControlId::LoadFrom, "music");
+    values.SetText(ControlId::SaveTo, "out");
+    EXPECT_FALSE(form.CheckFolders());
+    EXPECT_EQ(values.Text(ControlId::LoadFrom), "music/");
+    EXPECT_EQ(values.Text(ControlId::SaveTo), "out/");
+    EXPECT_EQ(platform.messages,
+              (std::vector<ShownMessage>{{"出力フォルダが見つかりません", "エラー", MessageKind::Error}}));
+
+    platform.folders.insert("out/");
+    EXPECT_TRUE(form.CheckFolders());
+    EXPECT_EQ(values.Text(ControlId::SaveTo), "out/") << "a text that ends in the separator gets nothing";
+
+    values.SetText(ControlId::SaveTo, "");
+    EXPECT_TRUE(form.CheckFolders()) << "an empty output folder passes untested";
+}
+
+TEST_F(CaptureTest, CaptureAndTestWriteTheirFiles) {
+    ScratchDir dir;
+    const std::vector<char> input = PatternBytes(4000);
+    WriteBytes(dir / "in.bin", input);
+    platform.folders.insert(dir.Path().string() + "/");
+    values.SetText(ControlId::LoadFrom, dir.Path().string());
+    values.SetText(ControlId::LoadFromFile, "in.bin");
+    values.SetText(ControlId::SaveTo, dir.Path().string());
+    values.SetText(ControlId::SaveToFile, "out.wav");
+    SetPositions("10", "20", "100", "110");
+    form.Button1Click(ControlId::Button1);
+    const std::vector<char> file = ReadBytes(dir / "out.wav");
+    ASSERT_EQ(file.size(), 44u + 10 + 2 * 10 + 10 + 4) << "intro, two passes, a fade bounded to the loop";
+    EXPECT_EQ(Slice(file, 44, 54), Slice(input, 10, 20));
+    EXPECT_EQ(Slice(file, 54, 64), Slice(input, 100, 110));
+    EXPECT_EQ(Slice(file, 64, 74), Slice(input, 100, 110));
+    EXPECT_EQ(platform.player.calls, std::vector<std::string>{"Mode"}) << "a capture plays nothing";
+
+    // A test writes temp.wav in the current directory and hands it to the player.
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    values.SetText(ControlId::LoadFrom, dir.Path().string() + "/");
+    form.Button1Click(ControlId::StartTest);
+    std::filesystem::current_path(cwd);
+    EXPECT_EQ(Slice(ReadBytes(dir / "temp.wav"), 44, 44 + 3990), Slice(input, 10, 4000)) << "cut short at the end";
+    EXPECT_EQ(platform.player.FileName(), "temp.wav");
+    EXPECT_EQ(platform.player.calls.back(), "Play");
+}
+
+TEST_F(CaptureTest, RefusedCaptureStartsNothing) {
+    values.SetText(ControlId::SaveTo, "/no/such/folder");
+    form.Button1Click(ControlId::None);
+    EXPECT_EQ(values.Text(ControlId::SaveTo), "/no/such/folder/");
+    EXPECT_TRUE(platform.player.calls.empty()) << "no extraction, so no release either";
+}
+
+TEST_F(CaptureTest, SecondsLabelsFollowTheirRules) {
+    const struct {
+        const char* text;
+        int32_t bytePerSec;
+        const char* label;
+    } cases[] = {
+        {"4", 176400, "0.00002sec"},
+        {"1000000", 176400, "5.66893sec"},
+        {"", 176400, "0.00000sec"},
+        {"-1", 176400, "???sec"},
+        {"176400", 176400, "1.00000sec"},
+        {"1.764e5", 176400, "1.00000sec"},  // fraction and exponent count here
+        {"  88200.5xyz", 176400, "0.50000sec"},
+        {"abc", 176400, "0.00000sec"},
+        {"100", 0, "???sec"},
+        {"100", -176400, "???sec"},
+        {"1764000000", 176400, "10000.00000sec"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SecondsLabel(c.text, c.bytePerSec), c.label) << c.text;
+}
+
+TEST_F(CaptureTest, HandlersRefreshTheLabelsAndTheView) {
+    values.SetText(ControlId::End, "-1");
+    EXPECT_EQ(platform.controlTexts[ControlId::End_Sec], "???sec");
+    values.ClickLoopCount(0);
+    EXPECT_EQ(platform.controlTexts[ControlId::Loops], "0回ループ");
+    values.SetText(ControlId::SamplePerSec, "88200");
+    EXPECT_EQ(platform.controlTexts[ControlId::Start_Sec], "0.00002sec") << "a format change refreshes nothing";
+    values.SetText(ControlId::FadeTime, "3");
+    EXPECT_EQ(platform.controlTexts[ControlId::Start_Sec], "0.00001sec");
+
+    form.Button3Click();
+    EXPECT_EQ(platform.width, 300);
+    form.Button3Click();
+    EXPECT_EQ(platform.width, 790);
+    EXPECT_EQ(platform.controlTexts[ControlId::Button3], "<<自動");
+}
+
+TEST_F(CaptureTest, ExitAndClose) {
+    form.Button4Click();
+    EXPECT_FALSE(values.KeepRunning);
+    EXPECT_TRUE(platform.closed);
+    form.FormClose();
+    EXPECT_FALSE(platform.acceptsDrops);
+    EXPECT_EQ(platform.deleted, std::vector<std::string>{"temp.wav"});
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+
+#include "TestFiles.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string err;
+};
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    std::vector<char> input = PatternBytes(300000);
+
+    void SetUp() override { WriteBytes(dir / "in.bin", input); }
+
+    Result Run(const std::string& args) const {
+        const std::string err = dir / "stderr.txt";
+        const std::string command = "cd '" + dir.Path().string() + "' && '" DRAVOLIN_EXE "' " + args + " 2>'" + err + "'";
+        const int raw = std::system(command.c_str());
+        std::ifstream in(err);
+        std::stringstream text;
+        text << in.rdbuf();
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+    }
+
+    std::vector<char> Data(const std::string& name) const {
+        const std::vector<char> file = ReadBytes(dir / name);
+        return file.size() < 48 ? std::vector<char>{} : Slice(file, 44, file.size() - 4);
+    }
+};
+
+}  // namespace
+
+TEST_F(CommandLineTest, DefaultsAreTheWindowsInitialValues) {
+    WriteBytes(dir / "big.bin", PatternBytes(1000100));
+    const Result r = Run("extract big.bin out.wav");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "no progress when standard error is no terminal";
+    const std::vector<char> file = ReadBytes(dir / "out.wav");
+    ASSERT_EQ(file.size(), 1000044u);
+    EXPECT_EQ(U32At(file, 24), 44100u);
+    EXPECT_EQ(U32At(file, 22) & 0xFFFF, 2u);
+}
+
+TEST_F(CommandLineTest, OptionsSetTheJobAsTypingWould) {
+    const Result r = Run("extract in.bin out.wav --start 100 --end=200 --loop-start 1000 --loop-end -1 --loops 1 "
+                         "--no-fade --rate 22050 --bits 8 --mono");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<char> expected = Slice(input, 100, 200);
+    const auto loop = Slice(input, 1000, input.size());
+    expected.insert(expected.end(), loop.begin(), loop.end());
+    EXPECT_EQ(Data("out.wav"), expected);
+    const std::vector<char> file = ReadBytes(dir / "out.wav");
+    EXPECT_EQ(U32At(file, 24), 22050u);
+    EXPECT_EQ(U32At(file, 28), 22050u);
+    EXPECT_EQ(U32At(file, 32) >> 16, 8u);
+}
+
+TEST_F(CommandLineTest, FadeOptionSetsTheFadeLength) {
+    const Result r = Run("extract in.bin out.wav --start 0 --end 0 --loop-end 200000 --loops 0 --fade 1 --rate 1000");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Data("out.wav").size(), 4000u);  // one second at 4000 bytes a second
+}
+
+TEST_F(CommandLineTest, FailuresAreReportedWithTheirStatus) {
+    const struct {
+        std::string args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"extract missing.bin out.wav", 1, "dravolin: ファイルのオープンに失敗 (missing.bin)\n"},
+        {"extract in.bin out.wav --start 10 --end 5", 1, "dravolin: 位置が何か変ですよ\n"},
+        {"extract in.bin in.bin --end 10", 1, "dravolin: 入力ファイルと出力ファイルが同じです (エラー)\n"},
+        {"extract in.bin out.wav --start 299990 --end 300010", 1, "dravolin: ファイルが途中で途切れました\n"},
+        {"extract in.bin /dev/full --end 10", 1, "dravolin: ファイルの書き込みに失敗しました (/dev/full)\n"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.err, c.err) << c.args;
+    }
+    EXPECT_EQ(ReadBytes(dir / "in.bin"), input);
+}
+
+TEST_F(CommandLineTest, UsageErrorsExitWithTwo) {
+    for (const char* args : {"extract", "extract in.bin", "extract in.bin out.wav --loops 101",
+                             "extract in.bin out.wav --loops -1", "extract in.bin out.wav --fade 3 --no-fade",
+                             "extract in.bin out.wav --mono --stereo", "frobnicate"}) {
+        EXPECT_EQ(Run(args).status, 2) << args;
+    }
+    for (const char* args : {"--help", "--version", "extract --help"}) EXPECT_EQ(Run(args).status, 0) << args;
+}

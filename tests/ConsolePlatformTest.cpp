@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sstream>
+
+#include "ConsolePlatform.h"
+#include "TestFiles.h"
+#include "Unit1.h"
+
+namespace {
+
+void PrepareCapture(TForm1& form, const ScratchDir& dir, int32_t length) {
+    WriteBytes(dir / "in.bin", PatternBytes(static_cast<size_t>(length)));
+    FormValues& v = form.Values();
+    v.SetText(ControlId::LoadFromFile, dir / "in.bin");
+    v.SetText(ControlId::SaveToFile, dir / "out.wav");
+    v.SetText(ControlId::Start, "0");
+    v.SetText(ControlId::End, std::to_string(length));
+}
+
+}  // namespace
+
+TEST(ConsolePlatform, CtrlCActsAsTheExitButton) {
+    ScratchDir dir;
+    std::ostringstream err;
+    ConsolePlatform platform(err, false);
+    TForm1 form(platform);
+    platform.OnInterrupt([&form] { form.Button4Click(); });
+    PrepareCapture(form, dir, 300000);
+    std::raise(SIGINT);  // arrives before the copy; seen at its first progress point
+    form.Button1Click(ControlId::None);
+    EXPECT_FALSE(form.Values().KeepRunning);
+    EXPECT_EQ(platform.ExitStatus(), 130);
+    const std::vector<char> file = ReadBytes(dir / "out.wav");
+    EXPECT_EQ(file.size(), 44u + 300000 % 65536 + 4) << "stopped at the first progress point, trailer written";
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST(ConsolePlatform, RedrawsProgressInPlaceOnATerminal) {
+    ScratchDir dir;
+    std::ostringstream err;
+    {
+        ConsolePlatform platform(err, true);
+        TForm1 form(platform);
+        PrepareCapture(form, dir, 70000);
+        form.Button1Click(ControlId::None);
+        EXPECT_EQ(platform.ExitStatus(), 0);
+    }
+    const std::string name = "（" + (dir / "in.bin") + "→" + (dir / "out.wav") + "）";
+    EXPECT_EQ(err.str(), "\r\033[K変換中... 6％ " + name + "\r\033[K変換中... 100％ " + name + "\r\033[K");
+}
+
+TEST(ConsolePlatform, MessagesBecomeLinesAndFailures) {
+    std::ostringstream err;
+    ConsolePlatform platform(err, true);
+    platform.SetCaption("変換中... 5％ x");
+    platform.MessageBox("終了しました", "終了", MessageKind::Notice);
+    EXPECT_EQ(platform.ExitStatus(), 0) << "a notice is no failure";
+    platform.MessageBox("位置が何か変ですよ", "", MessageKind::Error);
+    EXPECT_EQ(platform.ExitStatus(), 1);
+    EXPECT_EQ(err.str(), "\r\033[K変換中... 5％ x\r\033[Kdravolin: 終了しました (終了)\ndravolin: 位置が何か変ですよ\n");
+}

@@ -1,0 +1,167 @@
+#include "Unit1.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "DecimalReading.h"
+#include "Texts.h"
+
+namespace {
+
+constexpr ControlId kPositionLabels[][2] = {
+    {ControlId::Start, ControlId::Start_Sec},
+    {ControlId::End, ControlId::End_Sec},
+    {ControlId::LoopStart, ControlId::LStart_Sec},
+    {ControlId::LoopEnd, ControlId::LEnd_Sec},
+};
+
+bool IsSpace(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The standard decimal reading of a floating-point text, whatever the process's locale:
+// white space, sign, digits, fraction, exponent; a text without a number reads 0.
+double ReadFloating(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && IsSpace(static_cast<unsigned char>(text[i]))) ++i;
+    double sign = 1.0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) sign = text[i++] == '-' ? -1.0 : 1.0;
+    if (i >= text.size() || !(IsDigit(text[i]) || text[i] == '.')) return 0.0;
+    double value = 0.0;
+    if (std::from_chars(text.data() + i, text.data() + text.size(), value).ec != std::errc{}) return 0.0;
+    return sign * value;
+}
+
+void EnsureTrailingSeparator(FormValues& values, ControlId folder) {
+    const std::string& text = values.Text(folder);
+    if (!text.empty() && text.back() != kFolderSeparator) values.SetText(folder, text + kFolderSeparator);
+}
+
+}  // namespace
+
+std::string SecondsLabel(const std::string& positionText, int32_t bytePerSec) {
+    if (bytePerSec == 0) return "???sec";
+    const double seconds = ReadFloating(positionText) / static_cast<double>(bytePerSec);
+    if (!(seconds >= 0)) return "???sec";
+    char buffer[512];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 5);
+    return std::string(buffer, result.ptr) + "sec";
+}
+
+TForm1::TForm1(Platform& platform) : platform_(platform) {
+    values_.SetHandlers({
+        .SamplePerSecChange = [this] { SamplePerSecChange(); },
+        .EndChange = [this] { EndChange(); },
+        .UpDown1Click = [this] { UpDown1Click(); },
+    });
+    values_.CaptText.clear();
+    values_.JobText.clear();
+    values_.SelectChannel(0);
+    SamplePerSecChange();
+    platform_.SetCaption(std::string(texts::AppTitle));
+    EndChange();
+    UpDown1Click();
+    platform_.AcceptDrops(true);
+    values_.KeepRunning = true;
+    values_.CaptText = std::string(texts::Converting);
+}
+
+void TForm1::FormCreate() { Button3Click(); }
+
+void TForm1::SamplePerSecChange() { ::SamplePerSecChange(values_); }
+
+void TForm1::EndChange() {
+    for (const auto& [edit, label] : kPositionLabels) {
+        platform_.SetControlText(label, SecondsLabel(values_.Text(edit), values_.Format.BytePerSec));
+    }
+}
+
+void TForm1::UpDown1Click() {
+    platform_.SetControlText(ControlId::Loops, std::to_string(values_.LoopCount()) + "回ループ");
+    EndChange();
+}
+
+void TForm1::Button3Click() {
+    manualMode_ = !manualMode_;
+    platform_.SetWindowWidth(manualMode_ ? kManualWidth : kAutoWidth);
+    platform_.SetControlText(ControlId::Button3, manualMode_ ? "<<自動" : "手動>>");
+}
+
+void TForm1::Button4Click() {
+    values_.KeepRunning = false;
+    platform_.CloseWindow();
+}
+
+void TForm1::FormClose() {
+    platform_.AcceptDrops(false);
+    platform_.DeleteFile(std::string(texts::PreviewFile));
+}
+
+bool TForm1::CheckFolders() {
+    EnsureTrailingSeparator(values_, ControlId::SaveTo);
+    EnsureTrailingSeparator(values_, ControlId::LoadFrom);
+    const std::string& saveTo = values_.Text(ControlId::SaveTo);
+    if (!saveTo.empty() && !platform_.FolderExists(saveTo)) {
+        platform_.MessageBox(std::string(texts::OutputFolderMissing), std::string(texts::Error), MessageKind::Error);
+        return false;
+    }
+    return true;
+}
+
+bool TForm1::BuildRequest(ControlId sender, ExtractRequest& request) const {
+    const int32_t s = ReadDecimal(values_.Text(ControlId::Start));
+    const int32_t e = ReadDecimal(values_.Text(ControlId::End));
+    const int32_t ls = ReadDecimal(values_.Text(ControlId::LoopStart));
+    const int32_t le = ReadDecimal(values_.Text(ControlId::LoopEnd));
+    const int32_t w = Wrap32(int64_t{5} * values_.Format.BytePerSec);
+
+    request = ExtractRequest{};
+    request.OutputPath = std::string(texts::PreviewFile);
+    request.Test = true;
+    request.LoopStart = ls;
+    request.LoopEnd = le;
+    switch (sender) {
+    case ControlId::None:
+    case ControlId::Button1:
+        request.OutputPath = values_.Text(ControlId::SaveTo) + values_.Text(ControlId::SaveToFile);
+        request.IntroStart = s;
+        request.IntroEnd = e;
+        request.LoopCount = values_.LoopCount();
+        request.Fade = values_.Checked(ControlId::FadeCheck);
+        request.Test = false;
+        break;
+    case ControlId::StartTest:
+        request.IntroStart = s;
+        request.IntroEnd = Wrap32(int64_t{s} + w);
+        break;
+    case ControlId::EndTest:
+        request.IntroStart = Wrap32(int64_t{e} - w);
+        request.IntroEnd = e;
+        break;
+    case ControlId::L_StartTest:
+        request.IntroStart = ls;
+        request.IntroEnd = Wrap32(int64_t{ls} + w);
+        break;
+    case ControlId::L_EndTest:
+        request.IntroStart = Wrap32(int64_t{le} - w);
+        request.IntroEnd = le;
+        break;
+    case ControlId::L_Test:
+        request.IntroStart = Wrap32(int64_t{e} - w);
+        request.IntroEnd = e;
+        request.LoopEnd = Wrap32(int64_t{ls} + w);
+        request.LoopCount = 1;
+        break;
+    default:
+        return false;
+    }
+    request.InputPath = values_.Text(ControlId::LoadFrom) + values_.Text(ControlId::LoadFromFile);
+    return true;
+}
+
+void TForm1::Button1Click(ControlId sender) {
+    const bool capture = sender == ControlId::None || sender == ControlId::Button1;
+    if (capture && !CheckFolders()) return;
+    ExtractRequest request;
+    if (!BuildRequest(sender, request)) return;
+    ExtractWave(request, values_, platform_);
+}
