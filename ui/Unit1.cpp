@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DecimalReading.h"
+#include "RunTaskFile.h"
 #include "Texts.h"
 
 namespace {
@@ -68,6 +69,8 @@ TForm1::TForm1(Platform& platform) : platform_(platform) {
 void TForm1::FormCreate() { Button3Click(); }
 
 void TForm1::SamplePerSecChange() { ::SamplePerSecChange(values_); }
+
+void TForm1::Button2Click(ControlId) { RunTaskFile(*this); }
 
 void TForm1::EndChange() {
     for (const auto& [edit, label] : kPositionLabels) {

@@ -27,6 +27,8 @@ public:
     void FormCreate();
     // The capture button, the five test buttons, or ControlId::None for a capture from code.
     void Button1Click(ControlId sender);
+    // The task run button: performs the whole task file before it returns.
+    void Button2Click(ControlId sender);
     void EndChange();
     void UpDown1Click();
     void Button3Click();
