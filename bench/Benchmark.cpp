@@ -1,0 +1,173 @@
+// Times a capture of about 1 GiB of output against a plain copy of the same bytes with 1 MiB
+// blocks, in the same run, and reports the extraction's peak memory at two output sizes.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int64_t MiB = int64_t{1} << 20;
+constexpr int64_t kFadeSeconds = 20;
+constexpr int64_t kBytePerSec = 176400;
+
+struct Job {
+    int64_t introStart, introEnd, loopStart, loopEnd, loops;
+    int64_t OutputBytes() const {
+        return (introEnd - introStart) + loops * (loopEnd - loopStart) + kFadeSeconds * kBytePerSec;
+    }
+};
+
+struct Timing {
+    double seconds;
+    long peakKiB;
+};
+
+double Now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void MakeInput(const std::string& path, int64_t size) {
+    std::vector<char> block(MiB);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>((i * 31 + i / 4093) & 0xFF);
+    std::ofstream out(path, std::ios::binary);
+    for (int64_t done = 0; done < size; done += MiB) out.write(block.data(), MiB);
+}
+
+void Warm(const std::string& path) {
+    std::vector<char> block(MiB);
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    while (std::fread(block.data(), 1, block.size(), f) > 0) {
+    }
+    std::fclose(f);
+}
+
+Timing RunExtraction(const std::string& exe, const std::string& in, const std::string& out, const Job& job) {
+    const std::vector<std::string> args = {exe, "extract", in, out,
+                                           "--start", std::to_string(job.introStart),
+                                           "--end", std::to_string(job.introEnd),
+                                           "--loop-start", std::to_string(job.loopStart),
+                                           "--loop-end", std::to_string(job.loopEnd),
+                                           "--loops", std::to_string(job.loops),
+                                           "--fade", std::to_string(kFadeSeconds)};
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const double start = Now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const double seconds = Now() - start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "extraction failed with status %d\n", status);
+        std::exit(1);
+    }
+    return {seconds, usage.ru_maxrss};
+}
+
+// What `dd bs=1M` does, segment by segment: read a block, write it.
+double PlainCopy(const std::string& in, const std::string& out, const Job& job) {
+    std::vector<char> block(MiB);
+    const double start = Now();
+    std::FILE* src = std::fopen(in.c_str(), "rb");
+    std::FILE* dst = std::fopen(out.c_str(), "wb");
+    std::setvbuf(src, nullptr, _IONBF, 0);
+    std::setvbuf(dst, nullptr, _IONBF, 0);
+    auto copy = [&](int64_t from, int64_t count) {
+        fseeko(src, from, SEEK_SET);
+        while (count > 0) {
+            const auto n = static_cast<size_t>(std::min<int64_t>(count, MiB));
+            const size_t got = std::fread(block.data(), 1, n, src);
+            std::fwrite(block.data(), 1, got, dst);
+            count -= static_cast<int64_t>(got);
+            if (got < n) break;
+        }
+    };
+    copy(job.introStart, job.introEnd - job.introStart);
+    for (int64_t i = 0; i < job.loops; ++i) copy(job.loopStart, job.loopEnd - job.loopStart);
+    copy(job.loopStart, kFadeSeconds * kBytePerSec);
+    std::fclose(src);
+    std::fclose(dst);
+    return Now() - start;
+}
+
+// Drops a finished output and lets the disk settle, so that one run's clean-up (write-back,
+// discards) is not billed to the next.
+void Discard(const std::string& path) {
+    std::filesystem::remove(path);
+    sync();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s DRAVOLIN SCRATCH_DIR [ROUNDS]\n", argv[0]);
+        return 2;
+    }
+    const std::string exe = argv[1];
+    const std::filesystem::path dir = argv[2];
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 9;
+    std::filesystem::create_directories(dir);
+    const std::string in = (dir / "input.bin").string();
+    const std::string out = (dir / "output.wav").string();
+
+    const Job big{4, 100 * MiB, 100 * MiB, 250 * MiB, 6};
+    const Job small{4, 10 * MiB, 10 * MiB, 20 * MiB, 6};
+    MakeInput(in, 260 * MiB);
+    sync();
+    Warm(in);
+
+    // Pairs in turn, each pair's order swapped from the last, so that drift and the clean-up
+    // of the previous run weigh on both sides alike; the ratio is taken pair by pair.
+    std::vector<double> extractSeconds, copySeconds, ratios;
+    long peakBig = 0;
+    for (int round = 0; round < rounds; ++round) {
+        double copy = 0;
+        Timing t{};
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == (round % 2 == 0)) {
+                copy = PlainCopy(in, out, big);
+            } else {
+                t = RunExtraction(exe, in, out, big);
+            }
+            Discard(out);
+        }
+        copySeconds.push_back(copy);
+        extractSeconds.push_back(t.seconds);
+        ratios.push_back(copy / t.seconds);
+        peakBig = std::max(peakBig, t.peakKiB);
+    }
+    const Timing smallRun = RunExtraction(exe, in, out, small);
+    Discard(out);
+    std::filesystem::remove(in);
+
+    const double bytes = static_cast<double>(big.OutputBytes());
+    const double extractRate = bytes / Median(extractSeconds) / MiB;
+    const double copyRate = bytes / Median(copySeconds) / MiB;
+    std::printf("output:          %.1f MiB, median of %d rounds\n", bytes / MiB, rounds);
+    std::printf("extraction:      %.0f MiB/s\n", extractRate);
+    std::printf("plain copy:      %.0f MiB/s (1 MiB blocks)\n", copyRate);
+    std::printf("ratio:           %.3f, median of the pairs' ratios (target at least 0.95)\n", Median(ratios));
+    std::printf("peak memory:     %ld KiB for %.0f MiB of output, %ld KiB for %.0f MiB\n", peakBig, bytes / MiB,
+                smallRun.peakKiB, static_cast<double>(small.OutputBytes()) / MiB);
+    return 0;
+}
