@@ -136,8 +136,8 @@ TEST_F(ExtractWaveTest, RefusesBadRequestsBeforeAnyOutputExists) {
          "the same file by another name"},
         {{in, dir / "no-such-folder/out.wav", 0, 10, 0, 0, 0, false, false}, "出力ファイルを作成できません",
          dir / "no-such-folder/out.wav", "output cannot be created"},
-        {{in, out, 0, 1000, 0, 1000, 2147483, false, false}, "出力ファイルが大きすぎます", "エラー",
-         "data size beyond the header"},
+        {{in, out, -2147483647, 2147483647, 0, 0, 0, false, false}, "出力ファイルが大きすぎます", "エラー",
+         "an intro longer than 32 bits can count"},
     };
     for (const auto& c : cases) {
         FakePlatform fresh;
@@ -150,12 +150,18 @@ TEST_F(ExtractWaveTest, RefusesBadRequestsBeforeAnyOutputExists) {
     EXPECT_EQ(ReadBytes(in), input) << "the input is untouched";
 }
 
-TEST_F(ExtractWaveTest, AcceptsTheLargestDataSizeTheHeaderCanHold) {
+TEST_F(ExtractWaveTest, DataSizeLimitIsTheLargestTheHeaderCanHold) {
     MakeInput(1000);
-    // 1000 bytes of intro and 2147482 passes of 1000 bytes: 2147483000, just inside the limit.
-    // The input is short, so the job stops at once, cut short, having written the header.
-    EXPECT_EQ(Run(Request(0, 1000, 5000, 6000, 2147482)), ExtractOutcome::CutShort);
-    EXPECT_EQ(U32At(ReadBytes(out), 40), 2147483000u);
+    // 2147 passes of 1000000 bytes plus the intro: 2147483611 fits the RIFF size, one more does not.
+    EXPECT_EQ(Run(Request(0, 483612, 5000, 1005000, 2147)), ExtractOutcome::Refused);
+    EXPECT_EQ(host.messages.back(), (ShownMessage{"出力ファイルが大きすぎます", "エラー", MessageKind::Error}));
+    EXPECT_FALSE(std::filesystem::exists(out));
+
+    // The input is short, so the job is cut short at once, having written the header.
+    EXPECT_EQ(Run(Request(0, 483611, 5000, 1005000, 2147)), ExtractOutcome::CutShort);
+    const std::vector<char> file = ReadBytes(out);
+    EXPECT_EQ(U32At(file, 40), 2147483611u);
+    EXPECT_EQ(U32At(file, 4), 2147483647u);
 }
 
 TEST_F(ExtractWaveTest, BackwardsLoopIsAcceptedWithoutPasses) {
