@@ -10,6 +10,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (argc < 2) return 2;
+    QApplication::setFont(MainWindow::DesignedFont());
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     MainWindow window;
     window.show();
@@ -18,6 +19,12 @@ int main(int argc, char** argv) {
         qobject_cast<QPushButton*>(window.Control(ControlId::Button3))->click();
         QTimer::singleShot(500, [&] {
             window.grab().save(folder.filePath(QStringLiteral("manual.png")));
+            QTimer::singleShot(500, [&] {
+                QWidget* box = QApplication::activeModalWidget();
+                box->grab().save(folder.filePath(QStringLiteral("message.png")));
+                box->close();
+            });
+            window.MessageBox("出力フォルダが見つかりません", "エラー", MessageKind::Error);
             QApplication::quit();
         });
     });

@@ -21,15 +21,6 @@
 
 namespace {
 
-// The designed font first; the others are installed Japanese fonts that stand in for it.
-QFont WindowFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
-    font.setPixelSize(12);
-    return font;
-}
-
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
 
 bool IsAutoSizedLabel(ControlId id) {
@@ -92,6 +83,14 @@ QWidget* MakeControl(QWidget* parent, const ControlPlace& place) {
 
 }  // namespace
 
+QFont MainWindow::DesignedFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
+    font.setPixelSize(12);
+    return font;
+}
+
 MainWindow::MainWindow(MessageFunction showMessage, PreviewPlayer* player)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -101,7 +100,7 @@ MainWindow::MainWindow(MessageFunction showMessage, PreviewPlayer* player)
         ownPlayer_ = std::make_unique<QtPreviewPlayer>([this](const std::string& text) { ShowError(text); });
         player_ = ownPlayer_.get();
     }
-    setFont(WindowFont());
+    setFont(DesignedFont());
     CreateControls();
     setFixedSize(outerWidth_, kClientHeight);
 

@@ -28,6 +28,8 @@ public:
     explicit MainWindow(MessageFunction showMessage = ModalMessageBox, PreviewPlayer* player = nullptr);
     ~MainWindow() override;
 
+    // The designed font first; installed Japanese fonts stand in for it where it is missing.
+    static QFont DesignedFont();
     static void ModalMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text);
 
     TForm1& Form() { return *form_; }

@@ -10,6 +10,7 @@
 int RunWindow(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("dravolin"));
+    QApplication::setFont(MainWindow::DesignedFont());  // message boxes too
     try {
         MainWindow window;
         window.show();
