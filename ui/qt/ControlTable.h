@@ -10,7 +10,7 @@ struct ControlPlace {
     ControlId Id;
     ControlKind Kind;
     int Left, Top, Width, Height;
-    const char* Text;  // caption, or the edit's text before the values are shown
+    const char* Text;  // the caption of a button, check box or label; empty for the others
 };
 
 // The controls that take the focus, in tab order. MediaPlayer1 (tab 14) is the preview

@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QPushButton>
 
+#include "ControlTable.h"
 #include "DropRouting.h"
 #include "LocalFiles.h"
 #include "QtPreviewPlayer.h"

@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include "ControlTable.h"
 #include "Platform.h"
 #include "Unit1.h"
 
