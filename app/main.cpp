@@ -1,10 +1,7 @@
 #include "CommandLine.h"
+#include "RunWindow.h"
 
 int main(int argc, char** argv) {
-    if (argc <= 1) {
-        char help[] = "--help";
-        char* helpArgs[] = {argv[0], help, nullptr};
-        return RunCommandLine(2, helpArgs);
-    }
+    if (argc <= 1) return RunWindow(argc, argv);
     return RunCommandLine(argc, argv);
 }

@@ -12,6 +12,7 @@ constexpr int kUsageError = 2;
 
 int RunCommandLine(int argc, char** argv) {
     CLI::App app("Turns raw PCM sound inside another file into a looping WAV file.", "dravolin");
+    app.footer("Without arguments, dravolin opens its window.");
     app.set_version_flag("--version", "dravolin " DRAVOLIN_VERSION);
     app.require_subcommand(1);
     ExtractCommand extract;

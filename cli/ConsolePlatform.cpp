@@ -1,10 +1,9 @@
 #include "ConsolePlatform.h"
 
 #include <csignal>
-#include <filesystem>
 #include <ostream>
-#include <system_error>
 
+#include "LocalFiles.h"
 #include "Texts.h"
 
 namespace {
@@ -65,15 +64,9 @@ void ConsolePlatform::ShowError(const std::string& text) {
     PrintLine(text);
 }
 
-bool ConsolePlatform::FolderExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
-}
+bool ConsolePlatform::FolderExists(const std::string& path) { return LocalFolderExists(path); }
 
-void ConsolePlatform::DeleteFile(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-}
+void ConsolePlatform::DeleteFile(const std::string& path) { DeleteLocalFile(path); }
 
 void ConsolePlatform::PrintLine(const std::string& line) {
     ClearProgress();

@@ -1,0 +1,309 @@
+#include "MainWindow.h"
+
+#include <exception>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+
+#include "ControlTable.h"
+#include "DropRouting.h"
+#include "LocalFiles.h"
+#include "QtPreviewPlayer.h"
+#include "Texts.h"
+#include "UpDownArrows.h"
+
+namespace {
+
+QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+
+bool IsAutoSizedLabel(ControlId id) {
+    for (const ControlPlace& place : kLabels) {
+        if (place.Id == id) return place.Kind == ControlKind::Label;
+    }
+    return false;
+}
+
+bool HasLocalFile(const QMimeData* mime) {
+    return mime != nullptr && mime->hasUrls() && !mime->urls().isEmpty() && mime->urls().front().isLocalFile();
+}
+
+ControlRect RectOf(const QWidget* widget) {
+    const QRect r = widget->geometry();
+    return {r.left(), r.top(), r.width(), r.height()};
+}
+
+QWidget* MakeControl(QWidget* parent, const ControlPlace& place) {
+    const QString text = QString::fromUtf8(place.Text);
+    QWidget* widget = nullptr;
+    switch (place.Kind) {
+    case ControlKind::Edit: {
+        auto* edit = new QLineEdit(parent);
+        edit->setAcceptDrops(false);  // drops belong to the window, which routes them by position
+        widget = edit;
+        break;
+    }
+    case ControlKind::Button: {
+        auto* button = new QPushButton(text, parent);
+        button->setAutoDefault(true);  // Enter clicks the button that has the focus
+        widget = button;
+        break;
+    }
+    case ControlKind::CheckBox:
+        widget = new QCheckBox(text, parent);
+        break;
+    case ControlKind::UpDown:
+        widget = new UpDownArrows(parent);
+        break;
+    case ControlKind::ComboBox: {
+        auto* combo = new QComboBox(parent);
+        combo->addItems({QStringLiteral("ステレオ"), QStringLiteral("モノラル")});
+        widget = combo;
+        break;
+    }
+    case ControlKind::Label:
+    case ControlKind::FixedLabel: {
+        auto* label = new QLabel(text, parent);
+        label->setTextFormat(Qt::PlainText);
+        if (place.Kind == ControlKind::FixedLabel) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        widget = label;
+        break;
+    }
+    }
+    widget->setGeometry(place.Left, place.Top, place.Width, place.Height);
+    if (place.Kind == ControlKind::Label) widget->adjustSize();
+    return widget;
+}
+
+}  // namespace
+
+QFont MainWindow::DesignedFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
+    font.setPixelSize(12);
+    return font;
+}
+
+MainWindow::MainWindow(MessageFunction showMessage, PreviewPlayer* player)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      showMessage_(std::move(showMessage)),
+      player_(player) {
+    if (player_ == nullptr) {
+        ownPlayer_ = std::make_unique<QtPreviewPlayer>([this](const std::string& text) { ShowError(text); });
+        player_ = ownPlayer_.get();
+    }
+    setFont(DesignedFont());
+    CreateControls();
+    setFixedSize(outerWidth_, kClientHeight);
+
+    form_.emplace(*this);
+    FormValues& values = form_->Values();
+    values.SetObserver([this](ControlId id) { ShowValue(id); });
+    for (const ControlPlace& place : kFocusControls) ShowValue(place.Id);
+    ConnectControls();
+    form_->FormCreate();
+}
+
+MainWindow::~MainWindow() {
+    if (form_) form_->Values().SetObserver(nullptr);  // the widgets go before the values do
+}
+
+void MainWindow::CreateControls() {
+    // Created in tab order, which is the order Qt's focus chain follows.
+    for (const ControlPlace& place : kFocusControls) controls_[place.Id] = MakeControl(this, place);
+    for (const ControlPlace& place : kLabels) controls_[place.Id] = MakeControl(this, place);
+    static_cast<QPushButton*>(Button(ControlId::Button2))->setDefault(true);
+}
+
+void MainWindow::ConnectControls() {
+    FormValues& values = form_->Values();
+    for (const ControlPlace& place : kFocusControls) {
+        const ControlId id = place.Id;
+        QWidget* widget = Control(id);
+        switch (place.Kind) {
+        case ControlKind::Edit:
+            connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited, this, [this, &values, id](const QString& text) {
+                Forward([&] { values.SetText(id, text.toStdString()); });
+            });
+            break;
+        case ControlKind::CheckBox:
+            connect(static_cast<QCheckBox*>(widget), &QCheckBox::clicked, this,
+                    [this, &values, id](bool checked) { Forward([&] { values.SetChecked(id, checked); }); });
+            break;
+        case ControlKind::UpDown:
+            connect(static_cast<UpDownArrows*>(widget), &UpDownArrows::Stepped, this, [this, &values](int delta) {
+                Forward([&] { values.ClickLoopCount(values.LoopCount() + delta); });
+            });
+            break;
+        case ControlKind::ComboBox:
+            connect(static_cast<QComboBox*>(widget), &QComboBox::activated, this,
+                    [this, &values](int index) { Forward([&] { values.ChooseChannel(index); }); });
+            break;
+        case ControlKind::Button:
+            connect(Button(id), &QAbstractButton::clicked, this, [this, id] {
+                Forward([&] {
+                    switch (id) {
+                    case ControlId::Button2:
+                        form_->Button2Click(id);
+                        break;
+                    case ControlId::Button3:
+                        form_->Button3Click();
+                        break;
+                    case ControlId::Button4:
+                        form_->Button4Click();
+                        break;
+                    default:  // the capture button and the five test buttons share one handler
+                        form_->Button1Click(id);
+                        break;
+                    }
+                });
+            });
+            break;
+        case ControlKind::Label:
+        case ControlKind::FixedLabel:
+            break;
+        }
+    }
+}
+
+void MainWindow::Forward(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        ShowError(e.what());
+    } catch (...) {
+        ShowError("Unknown error");
+    }
+}
+
+QWidget* MainWindow::Control(ControlId id) const {
+    const auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+QAbstractButton* MainWindow::Button(ControlId id) const { return qobject_cast<QAbstractButton*>(Control(id)); }
+
+void MainWindow::ShowValue(ControlId id) {
+    const FormValues& values = form_->Values();
+    QWidget* widget = Control(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        const QString text = ToQt(values.Text(id));
+        if (edit->text() != text) edit->setText(text);
+    } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+        box->setChecked(values.Checked(id));
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        combo->setCurrentIndex(values.ChannelIndex());
+    }
+    // UpDown1 shows no number of its own: the loop label does.
+}
+
+void MainWindow::SetCaption(const std::string& text) {
+    const QString title = ToQt(text);
+    if (title != windowTitle()) setWindowTitle(title);
+}
+
+void MainWindow::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void MainWindow::MessageBox(const std::string& text, const std::string& caption, MessageKind) {
+    showMessage_(this, QMessageBox::NoIcon, ToQt(caption), ToQt(text));
+}
+
+void MainWindow::ShowError(const std::string& text) {
+    showMessage_(this, QMessageBox::Critical, QString::fromUtf8(texts::AppTitle.data(), texts::AppTitle.size()), ToQt(text));
+}
+
+void MainWindow::ModalMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void MainWindow::SetEnabled(ControlId control, bool enabled) { Control(control)->setEnabled(enabled); }
+
+void MainWindow::SetWindowWidth(int width) {
+    outerWidth_ = width;
+    ApplyWidth();
+}
+
+void MainWindow::ApplyWidth() {
+    const int frame = frameGeometry().width() - geometry().width();
+    setFixedSize(outerWidth_ - frame, kClientHeight);
+}
+
+void MainWindow::SetControlText(ControlId control, const std::string& text) {
+    QWidget* widget = Control(control);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(ToQt(text));
+        if (IsAutoSizedLabel(control)) label->adjustSize();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(ToQt(text));
+    }
+}
+
+bool MainWindow::FolderExists(const std::string& path) { return LocalFolderExists(path); }
+
+void MainWindow::DeleteFile(const std::string& path) { DeleteLocalFile(path); }
+
+void MainWindow::AcceptDrops(bool accept) { setAcceptDrops(accept); }
+
+void MainWindow::CloseWindow() { close(); }
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // A focused button takes Enter itself; every other control passes Enter and Esc up here.
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        Button(ControlId::Button4)->click();
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Button(ControlId::Button2)->click();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        break;
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    Forward([this] { form_->FormClose(); });
+    event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ApplyWidth();  // the frame's size is known once the window exists
+}
+
+void MainWindow::AnswerDrag(QDropEvent* event) const {
+    if (acceptDrops() && HasLocalFile(event->mimeData())) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) { AnswerDrag(event); }
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) { AnswerDrag(event); }
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!acceptDrops() || !HasLocalFile(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls()) paths.push_back(url.toLocalFile().toStdString());
+    const QPoint at = event->position().toPoint();
+    const DropGeometry geometry{RectOf(Control(ControlId::LoadFrom)), RectOf(Control(ControlId::SaveTo)),
+                                RectOf(Control(ControlId::TaskFile)), RectOf(Control(ControlId::LoadFromFile))};
+    Forward([&] { RouteDrop(form_->Values(), at.x(), at.y(), geometry, paths); });
+    event->acceptProposedAction();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <QMessageBox>
+#include <QWidget>
+
+#include "Platform.h"
+#include "Unit1.h"
+
+class QAbstractButton;
+
+// The one window: it shows TForm1's values, forwards every user action to TForm1, and is the
+// Platform TForm1 works through.
+class MainWindow final : public QWidget, public Platform {
+    Q_OBJECT
+
+public:
+    // Shows a modal box and returns once it is answered. Tests put a recorder here.
+    using MessageFunction =
+        std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text)>;
+
+    // A null player means the QtMultimedia one, reporting through ShowError.
+    explicit MainWindow(MessageFunction showMessage = ModalMessageBox, PreviewPlayer* player = nullptr);
+    ~MainWindow() override;
+
+    // The designed font first; installed Japanese fonts stand in for it where it is missing.
+    static QFont DesignedFont();
+    static void ModalMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text);
+
+    TForm1& Form() { return *form_; }
+    QWidget* Control(ControlId id) const;
+
+    // Platform
+    void SetCaption(const std::string& text) override;
+    void ProcessMessages() override;
+    void MessageBox(const std::string& text, const std::string& caption, MessageKind kind) override;
+    void SetEnabled(ControlId control, bool enabled) override;
+    PreviewPlayer& Player() override { return *player_; }
+    void ShowError(const std::string& text) override;
+    void SetWindowWidth(int width) override;
+    void SetControlText(ControlId control, const std::string& text) override;
+    bool FolderExists(const std::string& path) override;
+    void DeleteFile(const std::string& path) override;
+    void AcceptDrops(bool accept) override;
+    void CloseWindow() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectControls();
+    void ShowValue(ControlId id);
+    void ApplyWidth();
+    // Takes a drag of local files while drops are accepted, and nothing else.
+    void AnswerDrag(QDropEvent* event) const;
+    QAbstractButton* Button(ControlId id) const;
+    // Runs a handler at the event boundary: whatever escapes it goes to the error display.
+    void Forward(const std::function<void()>& handler);
+
+    MessageFunction showMessage_;
+    std::unique_ptr<PreviewPlayer> ownPlayer_;
+    PreviewPlayer* player_;
+    std::map<ControlId, QWidget*> controls_;
+    std::optional<TForm1> form_;
+    int outerWidth_ = TForm1::kManualWidth;
+};

@@ -1,0 +1,25 @@
+#include "RunWindow.h"
+
+#include <exception>
+
+#include <QApplication>
+
+#include "MainWindow.h"
+#include "Texts.h"
+
+int RunWindow(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setDesktopFileName(QStringLiteral("dravolin"));
+    QApplication::setFont(MainWindow::DesignedFont());  // message boxes too
+    try {
+        MainWindow window;
+        window.show();
+        QApplication::exec();
+    } catch (const std::exception& e) {
+        // Only construction can get here: every handler is guarded inside the window.
+        MainWindow::ModalMessageBox(nullptr, QMessageBox::Critical,
+                                    QString::fromUtf8(texts::AppTitle.data(), texts::AppTitle.size()),
+                                    QString::fromStdString(e.what()));
+    }
+    return 0;
+}
