@@ -4,15 +4,12 @@
 #include <string>
 
 #include "FileStreams.h"
+#include "TaskError.h"
 #include "TaskTexts.h"
 #include "Texts.h"
 #include "Unit1.h"
 
 namespace {
-
-void Refuse(TForm1& form, std::string_view message) {
-    form.World().MessageBox(std::string(message), std::string(texts::TaskFileError), MessageKind::Error);
-}
 
 // Appends the whole input to the output in large blocks; returns the bytes read. A read
 // error ends the copy as the end of the input does.
@@ -38,7 +35,7 @@ void JoinInputs(TForm1& form, const JoinLine& line) {
 
     OutputFile joined = OutputFile::Create(std::string(texts::PreviewFile));
     if (!joined.IsOpen()) {
-        Refuse(form, texts::CannotCreateTemp);
+        ShowTaskError(platform, texts::CannotCreateTemp);
         return;
     }
     platform.SetCaption(values.CaptText + std::string(texts::Preparing) + line.Output + ")");
@@ -46,25 +43,25 @@ void JoinInputs(TForm1& form, const JoinLine& line) {
 
     InputFile first = InputFile::Open(values.Text(ControlId::LoadFrom) + line.First);
     if (!first.IsOpen()) {
-        Refuse(form, texts::FirstInputMissing);
+        ShowTaskError(platform, texts::FirstInputMissing);
         return;
     }
     const int64_t firstLength = Append(first, joined);
     first.Close();
     InputFile second = InputFile::Open(values.Text(ControlId::LoadFrom) + line.Second);
     if (!second.IsOpen()) {
-        Refuse(form, texts::SecondInputMissing);
+        ShowTaskError(platform, texts::SecondInputMissing);
         return;
     }
     Append(second, joined);
     second.Close();
     if (!joined.Close()) {
-        Refuse(form, texts::CannotCreateTemp);
+        ShowTaskError(platform, texts::CannotCreateTemp);
         return;
     }
     const int64_t loopStart = firstLength + line.LoopOffset;
-    if (loopStart > std::numeric_limits<int32_t>::max() || firstLength > std::numeric_limits<int32_t>::max()) {
-        Refuse(form, texts::NumberOutOfRange);
+    if (firstLength > std::numeric_limits<int32_t>::max() || loopStart > std::numeric_limits<int32_t>::max()) {
+        ShowTaskError(platform, texts::NumberOutOfRange);
         return;
     }
 

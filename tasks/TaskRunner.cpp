@@ -3,16 +3,13 @@
 #include <string>
 
 #include "JoinInputs.h"
+#include "TaskError.h"
 #include "TaskTexts.h"
 #include "Unit1.h"
 
 namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-void Refuse(TForm1& form, std::string_view message) {
-    form.World().MessageBox(std::string(message), std::string(texts::TaskFileError), MessageKind::Error);
-}
 
 }  // namespace
 
@@ -36,12 +33,12 @@ void TaskRunner::Do(const DataLine& line) {
     FormValues& values = form_.Values();
     const int32_t unitSize = flags_.BlockUnits ? values.Format.Channels * values.Format.BytePerSample : 1;
     if (unitSize == 0) {
-        Refuse(form_, texts::BlockSizeZero);
+        ShowTaskError(form_.World(), texts::BlockSizeZero);
         return;
     }
     const std::optional<Placement> placed = PlaceDataLine(line, flags_, prevEnd_, unitSize);
     if (!placed) {
-        Refuse(form_, texts::NumberOutOfRange);
+        ShowTaskError(form_.World(), texts::NumberOutOfRange);
         return;
     }
 
@@ -94,4 +91,4 @@ void TaskRunner::Do(const TypeLine& line) {
 
 void TaskRunner::Do(const JoinLine& line) { JoinInputs(form_, line); }
 
-void TaskRunner::Do(const RefusedLine& line) { Refuse(form_, line.Message); }
+void TaskRunner::Do(const RefusedLine& line) { ShowTaskError(form_.World(), line.Message); }
