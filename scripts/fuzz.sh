@@ -10,4 +10,4 @@ CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVOLI
 cmake --build build-fuzz -j "$(nproc)" --target dravolin_task_fuzz
 mkdir -p build-fuzz/corpus
 ./build-fuzz/fuzz/dravolin_task_fuzz -max_total_time="$seconds" -dict=fuzz/task.dict \
-  -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/seeds
+  -timeout=20 -artifact_prefix=build-fuzz/ build-fuzz/corpus fuzz/seeds
