@@ -45,13 +45,12 @@ TEST_F(JoinInputs, FirstInputGivesTheIntroAndSecondTheLoop) {
 }
 
 TEST_F(JoinInputs, ShowsThePreparationCaptionOnceBeforeCopying) {
-    std::vector<std::string> shownAtFirstPoint;
-    atProgress = [&] {
-        if (shownAtFirstPoint.empty()) shownAtFirstPoint.push_back(platform.captions.back());
-    };
+    std::vector<std::string> shownAtEachPoint;
+    atProgress = [&] { shownAtEachPoint.push_back(platform.captions.back()); };
     Run("capt=曲\n/conv first.bin 0 second.bin 0 out.wav\n");
-    EXPECT_EQ(shownAtFirstPoint, std::vector<std::string>{"曲... 準備中 (out.wav)"});
-    EXPECT_EQ(platform.ProgressCaptions().back(), "曲... 100％ （temp.wav→out.wav）");
+    ASSERT_GE(shownAtEachPoint.size(), 2u);
+    EXPECT_EQ(shownAtEachPoint[0], "曲... 準備中 (out.wav)");
+    EXPECT_EQ(shownAtEachPoint[1], "曲... 23％ （temp.wav→out.wav）") << "the intro's end is the next point";
 }
 
 TEST_F(JoinInputs, FoldersOfAnyLengthOrNoneAtAll) {

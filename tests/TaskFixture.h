@@ -22,7 +22,7 @@ protected:
     FormValues& values = form.Values();
     std::vector<char> input = PatternBytes(1000);
     std::vector<std::string> extractions;
-    std::function<void()> atProgress;  // acts as the user at each progress point
+    std::function<void()> atProgress;  // acts as the user whenever pending messages are processed
 
     void SetUp() override {
         previous_ = std::filesystem::current_path();
