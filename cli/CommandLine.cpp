@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "ExtractCommand.h"
+#include "TaskCommand.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ int RunCommandLine(int argc, char** argv) {
     app.require_subcommand(1);
     ExtractCommand extract;
     extract.AddTo(app);
+    TaskCommand task;
+    task.AddTo(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -24,5 +27,6 @@ int RunCommandLine(int argc, char** argv) {
         return status == 0 ? 0 : kUsageError;
     }
     if (extract.Chosen()) return extract.Run();
+    if (task.Chosen()) return task.Run();
     return kUsageError;
 }

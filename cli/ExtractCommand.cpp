@@ -1,11 +1,6 @@
 #include "ExtractCommand.h"
 
-#include <iostream>
-
-#include <unistd.h>
-
-#include "ConsolePlatform.h"
-#include "Unit1.h"
+#include "ConsoleForm.h"
 
 void ExtractCommand::AddTo(CLI::App& app) {
     command_ = app.add_subcommand("extract", "Write one looping WAV file from raw PCM bytes");
@@ -19,10 +14,8 @@ void ExtractCommand::AddTo(CLI::App& app) {
 }
 
 int ExtractCommand::Run() const {
-    ConsolePlatform platform(std::cerr, isatty(STDERR_FILENO) == 1);
-    TForm1 form(platform);
-    platform.OnInterrupt([&form] { form.Button4Click(); });
-    FormValues& values = form.Values();
+    ConsoleForm console;
+    FormValues& values = console.Form.Values();
     values.SetText(ControlId::LoadFrom, "");
     values.SetText(ControlId::SaveTo, "");
     values.SetText(ControlId::LoadFromFile, Input);
@@ -32,6 +25,6 @@ int ExtractCommand::Run() const {
     values.SetText(ControlId::LoopStart, LoopStart);
     values.SetText(ControlId::LoopEnd, LoopEnd);
     Job.ApplyTo(values);
-    form.Button1Click(ControlId::None);
-    return platform.ExitStatus();
+    console.Form.Button1Click(ControlId::None);
+    return console.Platform.ExitStatus();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -98,4 +99,41 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwo) {
         EXPECT_EQ(Run(args).status, 2) << args;
     }
     for (const char* args : {"--help", "--version", "extract --help"}) EXPECT_EQ(Run(args).status, 0) << args;
+}
+
+TEST_F(CommandLineTest, TaskRunsEachDataLineFromTheFolders) {
+    std::filesystem::create_directories(dir / "src");
+    std::filesystem::create_directories(dir / "dst");
+    WriteBytes(dir / "src/in.bin", input);
+    WriteText(dir / "task.txt", "in.bin a.wav 0 9 0 0\n");
+    const Result r = Run("task task.txt --in src --out dst --loops 0 --no-fade --rate 8000");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "dravolin: 終了しました (終了)\n");
+    EXPECT_EQ(Data("dst/a.wav"), Slice(input, 0, 9));
+    EXPECT_EQ(U32At(ReadBytes(dir / "dst/a.wav"), 24), 8000u);
+    EXPECT_EQ(Run("task task.txt --in src --out dst --quiet").err, "");
+}
+
+TEST_F(CommandLineTest, TaskFailsWhenAnyLineDidNotProduceItsFile) {
+    const std::string longName(256, 'n');
+    const struct {
+        std::string task;
+        std::string err;
+    } cases[] = {
+        {"in.bin " + longName + " 0 10 0 10\nin.bin b.wav 0 10 0 10\n",
+         "dravolin: ファイル名が長すぎます (タスクファイルエラー)\n"},
+        {"missing.bin a.wav 0 10 0 10\n", "dravolin: ファイルのオープンに失敗 (missing.bin)\n"},
+        {"in.bin a.wav 299990 300010 0 0\n", "dravolin: ファイルが途中で途切れました\n"},
+    };
+    for (const auto& c : cases) {
+        WriteText(dir / "task.txt", c.task);
+        const Result r = Run("task task.txt --quiet --loops 0 --no-fade");
+        EXPECT_EQ(r.status, 1) << c.task;
+        EXPECT_EQ(r.err, c.err) << c.task;
+    }
+    EXPECT_EQ(Data("b.wav").size(), 10u) << "the run went on after the refused line";
+    const Result missing = Run("task nothing.txt");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "dravolin: タスクファイルのオープンに失敗 (nothing.txt)\n");
+    EXPECT_EQ(Run("task").status, 2);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <sstream>
 
 #include "ConsolePlatform.h"
@@ -59,4 +60,24 @@ TEST(ConsolePlatform, MessagesBecomeLinesAndFailures) {
     platform.MessageBox("位置が何か変ですよ", "", MessageKind::Error);
     EXPECT_EQ(platform.ExitStatus(), 1);
     EXPECT_EQ(err.str(), "\r\033[K変換中... 5％ x\r\033[Kdravolin: 終了しました (終了)\ndravolin: 位置が何か変ですよ\n");
+}
+
+TEST(ConsolePlatform, CtrlCEndsATaskRunAfterTheFileInProgress) {
+    ScratchDir dir;
+    std::ostringstream err;
+    ConsolePlatform platform(err, false);
+    TForm1 form(platform);
+    platform.OnInterrupt([&form] { form.Button4Click(); });
+    WriteBytes(dir / "in.bin", PatternBytes(300000));
+    WriteText(dir / "task.txt", "in.bin a.wav 0 300000 0 0\nin.bin b.wav 0 10 0 0\n");
+    FormValues& v = form.Values();
+    v.SetText(ControlId::TaskFile, dir / "task.txt");
+    v.SetText(ControlId::LoadFrom, dir.Path().string());
+    v.SetText(ControlId::SaveTo, dir.Path().string());
+    std::raise(SIGINT);
+    form.Button2Click(ControlId::Button2);
+    EXPECT_EQ(platform.ExitStatus(), 130);
+    EXPECT_EQ(ReadBytes(dir / "a.wav").size(), 44u + 300000 % 65536 + 4) << "ended properly at a progress point";
+    EXPECT_FALSE(std::filesystem::exists(dir / "b.wav"));
+    EXPECT_EQ(err.str(), "dravolin: 終了しました (終了)\n") << "the end steps ran";
 }

@@ -41,6 +41,10 @@ inline void WriteBytes(const std::string& path, const std::vector<char>& bytes) 
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+inline void WriteText(const std::string& path, const std::string& text) {
+    WriteBytes(path, std::vector<char>(text.begin(), text.end()));
+}
+
 inline std::vector<char> ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

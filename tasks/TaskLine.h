@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+// The kinds of task-file line, with the fields each one carries.
+
+struct DataLine {
+    std::string Input;
+    std::string Output;
+    int32_t Start = 0;
+    int32_t End = 0;
+    int32_t LoopStart = 0;
+    int32_t LoopEnd = 0;
+};
+
+struct CaptionLine {
+    std::string Prefix;
+};
+
+struct FormatLine {
+    int32_t Rate = 0;
+    int32_t Bits = 0;
+    std::string Channel;
+};
+
+struct TypeLine {
+    std::string Mode;
+};
+
+struct JoinLine {
+    std::string First;
+    int32_t IntroOffset = 0;
+    std::string Second;
+    int32_t LoopOffset = 0;
+    std::string Output;
+};
+
+// A line of a known kind that cannot be performed; Message says why.
+struct RefusedLine {
+    std::string_view Message;
+};
+
+// std::monostate: a line of no kind, skipped without a word.
+using TaskLine = std::variant<std::monostate, DataLine, CaptionLine, FormatLine, TypeLine, JoinLine, RefusedLine>;
+
+// The longest file name a task line may give, in bytes.
+inline constexpr size_t kMaxTaskName = 255;
+
+// Decides what one piece of a task file is: the first of the patterns, in their fixed
+// order, that takes all its fields.
+TaskLine ParseTaskLine(std::string_view piece);

@@ -1,0 +1,94 @@
+#include "TaskRunner.h"
+
+#include <string>
+
+#include "JoinInputs.h"
+#include "TaskError.h"
+#include "TaskTexts.h"
+#include "Unit1.h"
+
+namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+TaskRunner::TaskRunner(TForm1& form)
+    : form_(form),
+      savedLoopCount_(form.Values().LoopCount()),
+      savedFadeCheck_(form.Values().Checked(ControlId::FadeCheck)) {}
+
+void TaskRunner::Perform(const TaskLine& line) {
+    std::visit([this](const auto& kind) { Do(kind); }, line);
+}
+
+void TaskRunner::RestoreLoops() {
+    FormValues& values = form_.Values();
+    values.SetChecked(ControlId::FadeCheck, savedFadeCheck_);
+    values.SetLoopCount(savedLoopCount_);
+    form_.UpDown1Click();
+}
+
+void TaskRunner::Do(const DataLine& line) {
+    FormValues& values = form_.Values();
+    const int32_t unitSize = flags_.BlockUnits ? values.Format.Channels * values.Format.BytePerSample : 1;
+    if (unitSize == 0) {
+        ShowTaskError(form_.World(), texts::BlockSizeZero);
+        return;
+    }
+    const std::optional<Placement> placed = PlaceDataLine(line, flags_, prevEnd_, unitSize);
+    if (!placed) {
+        ShowTaskError(form_.World(), texts::NumberOutOfRange);
+        return;
+    }
+
+    values.SetText(ControlId::LoadFromFile, line.Input);
+    values.SetText(ControlId::SaveToFile, line.Output);
+    values.SetText(ControlId::Start, std::to_string(placed->Start));
+    values.SetText(ControlId::End, std::to_string(placed->End));
+    values.SetText(ControlId::LoopStart, std::to_string(placed->LoopStart));
+    values.SetText(ControlId::LoopEnd, std::to_string(placed->LoopEnd));
+    prevEnd_ = flags_.ChainFromPrevious ? placed->End : 0;
+    form_.Button1Click(ControlId::None);
+}
+
+void TaskRunner::Do(const CaptionLine& line) { form_.Values().CaptText = line.Prefix; }
+
+void TaskRunner::Do(const FormatLine& line) {
+    FormValues& values = form_.Values();
+    values.SetText(ControlId::SamplePerSec, std::to_string(line.Rate));
+    values.SetText(ControlId::Bit, std::to_string(line.Bits));
+    values.SelectChannel(Lower(line.Channel.front()) == 'm' ? 1 : 0);
+    // Selecting the channel runs no handler: derive the format for the lines that follow.
+    form_.SamplePerSecChange();
+}
+
+void TaskRunner::Do(const TypeLine& line) {
+    FormValues& values = form_.Values();
+    switch (Lower(line.Mode.front())) {
+    case 'b':
+        flags_.BlockUnits = true;
+        break;
+    case 'l':
+        flags_.RelativeToStart = true;
+        break;
+    case 'p':
+        flags_.ChainFromPrevious = true;
+        flags_.RelativeToStart = true;
+        break;
+    case 'n':
+        values.SetLoopCount(0);
+        values.SetChecked(ControlId::FadeCheck, false);
+        form_.UpDown1Click();
+        break;
+    case 'r':
+        RestoreLoops();
+        break;
+    default:
+        break;
+    }
+}
+
+void TaskRunner::Do(const JoinLine& line) { JoinInputs(form_, line); }
+
+void TaskRunner::Do(const RefusedLine& line) { ShowTaskError(form_.World(), line.Message); }

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "TaskLine.h"
+
+namespace {
+
+// One line of text per parse result, so that a case reads as what the runner will do.
+struct Describe {
+    std::string operator()(const std::monostate&) const { return "skip"; }
+    std::string operator()(const DataLine& l) const {
+        return "data " + l.Input + " " + l.Output + " " + std::to_string(l.Start) + " " + std::to_string(l.End) + " " +
+               std::to_string(l.LoopStart) + " " + std::to_string(l.LoopEnd);
+    }
+    std::string operator()(const CaptionLine& l) const { return "capt " + l.Prefix; }
+    std::string operator()(const FormatLine& l) const {
+        return "format " + std::to_string(l.Rate) + " " + std::to_string(l.Bits) + " " + l.Channel;
+    }
+    std::string operator()(const TypeLine& l) const { return "type " + l.Mode; }
+    std::string operator()(const JoinLine& l) const {
+        return "join " + l.First + " " + std::to_string(l.IntroOffset) + " " + l.Second + " " +
+               std::to_string(l.LoopOffset) + " " + l.Output;
+    }
+    std::string operator()(const RefusedLine& l) const { return "refused " + std::string(l.Message); }
+};
+
+std::string Parse(const std::string& piece) { return std::visit(Describe{}, ParseTaskLine(piece)); }
+
+struct Case {
+    std::string line;
+    std::string parsed;
+};
+
+void ExpectParses(const std::vector<Case>& cases) {
+    for (const auto& c : cases) EXPECT_EQ(Parse(c.line), c.parsed) << "line: " << c.line;
+}
+
+}  // namespace
+
+TEST(TaskLine, DataLinesTryDecimalBeforeHexadecimal) {
+    ExpectParses({
+        {"music.dat\tt1.wav\t10\t200\t50\t-1\n", "data music.dat t1.wav 10 200 50 -1"},
+        {"music.dat\tt4.wav\tA\t3C\t0\t3C", "data music.dat t4.wav 10 60 0 60"},
+        {"in.dat\tout.wav\t0\t100\t100\t1F4", "data in.dat out.wav 0 100 100 1"},
+        {"in.dat\tout.wav\tA0\t100\t100\t1F4", "data in.dat out.wav 160 256 256 500"},
+        {"in.dat out.wav 0x10 0X1f -1 ff", "data in.dat out.wav 16 31 -1 255"},
+        {"in.dat out.wav FFFFFFFF 80000000 -a 0", "data in.dat out.wav -1 -2147483648 -10 0"},
+        {"  in.dat  out.wav 1 2 3 4 and more\r\n", "data in.dat out.wav 1 2 3 4"},
+        {"sub/in.dat ../out.wav +1 2 3 4", "data sub/in.dat ../out.wav 1 2 3 4"},
+        {"in.dat\tout.wav\t1\t2\t3\n", "skip"},
+        {"in dat out.wav 1 2 3 4", "skip"},
+        {"in.dat out.wav 1 2 3 - 4", "skip"},
+        {std::string("in.dat out.wav 1 2 3\0 4", 24), "skip"},
+    });
+}
+
+TEST(TaskLine, KeywordsMustOpenTheLineInLowerCase) {
+    ExpectParses({
+        {"capt=BGM\r\n", "capt BGM"},
+        {"capt= 曲 ignored", "capt 曲"},
+        {"Capt=BGM", "skip"},
+        {" capt=BGM", "skip"},
+        {"capt=", "skip"},
+        {"capt=\r\n", "skip"},
+        {"type=b", "type b"},
+        {"type=Loop words", "type Loop"},
+        {"TYPE=b", "skip"},
+        {"type=", "skip"},
+        {"/conv\ta.dat\t100\tb.dat\t-4\tout.wav\n", "join a.dat 100 b.dat -4 out.wav"},
+        {"/conv a.dat 0 b.dat 0", "skip"},
+        {" /conv a.dat 0 b.dat 0 out.wav", "skip"},
+    });
+}
+
+TEST(TaskLine, FormatLinesNeedTheirUnitsAndAChannelWord) {
+    ExpectParses({
+        {"44100Hz\t8bit\tstereo", "format 44100 8 stereo"},
+        {"22050Hz 16bit Mono\r\n", "format 22050 16 Mono"},
+        {"44100Hz\t16bit\tステレオ", "format 44100 16 ステレオ"},
+        {"44100 Hz\t8bit\tstereo", "skip"},
+        {"44100Hz\t8 bit\tstereo", "skip"},
+        {"44100Hz\t8bit", "skip"},
+    });
+}
+
+TEST(TaskLine, TheFirstPatternToTakeAllItsFieldsDecides) {
+    ExpectParses({
+        {"capt=x y 1 2 3 4", "data capt=x y 1 2 3 4"},
+        {"type=b y 1 2 3 4", "data type=b y 1 2 3 4"},
+        {"/conv a 1 b 2 c", "data /conv a 1 11 2 12"},
+        {"1Hz 2bit 3 4 5 6", "data 1Hz 2bit 3 4 5 6"},
+    });
+}
+
+TEST(TaskLine, LongNamesAndWideNumbersAreRefused) {
+    const std::string longest(kMaxTaskName, 'n');
+    const std::string tooLong(kMaxTaskName + 1, 'n');
+    ExpectParses({
+        {longest + " " + longest + " 1 2 3 4", "data " + longest + " " + longest + " 1 2 3 4"},
+        {"in.dat " + tooLong + " 1 2 3 4", "refused ファイル名が長すぎます"},
+        {tooLong + " out.wav A B C D", "refused ファイル名が長すぎます"},
+        {"/conv a 0 b 0 " + tooLong, "refused ファイル名が長すぎます"},
+        {"capt=" + tooLong, "capt " + tooLong},
+        {"a b 2147483647 -2147483648 0 0", "data a b 2147483647 -2147483648 0 0"},
+        {"a b 2147483648 0 0 0", "refused 数値が範囲外です"},
+        {"a b -2147483649 0 0 0", "refused 数値が範囲外です"},
+        {"a b 0 0 0 99999999999999999999999", "refused 数値が範囲外です"},
+        {"a b 1FFFFFFFF 0 0 A", "refused 数値が範囲外です"},
+        {"4294967296Hz 16bit stereo", "refused 数値が範囲外です"},
+        {"/conv a.dat 0 b.dat 3000000000 c.wav", "refused 数値が範囲外です"},
+    });
+}

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "TaskFixture.h"
+
+namespace {
+
+using TaskRun = TaskFixture;
+
+}  // namespace
+
+TEST_F(TaskRun, WorkedExampleWritesItsTable) {
+    WriteBytes(dir / "music.dat", PatternBytes(1000));
+    Run("capt=BGM\n"
+        "44100Hz\t8bit\tstereo\n"
+        "type=b\n"
+        "music.dat\tt1.wav\t10\t200\t50\t-1\n"
+        "type=p\n"
+        "music.dat\tt2.wav\t0\t100\t0\t100\n"
+        "music.dat\tt3.wav\t0\t100\t20\t100\n"
+        "type=n\n"
+        "music.dat\tt4.wav\tA\t3C\t0\t3C\n"
+        "type=r\n");
+    EXPECT_EQ(extractions, (std::vector<std::string>{
+                               "music.dat t1.wav 20 400 100 -1 2 on",
+                               "music.dat t2.wav 0 200 0 200 2 on",
+                               "music.dat t3.wav 200 400 240 400 2 on",
+                               "music.dat t4.wav 420 540 420 540 0 off",
+                           }));
+    EXPECT_EQ(platform.ProgressCaptions().back(), "BGM... 100％ （music.dat→t4.wav）");
+    EXPECT_EQ(Data("t4.wav"), Slice(PatternBytes(1000), 420, 540));
+    EXPECT_EQ(values.Format, (AudioFormat{44100, 2, 1, 88200}));
+    EXPECT_EQ(values.LoopCount(), 2);
+    EXPECT_TRUE(values.Checked(ControlId::FadeCheck));
+    EXPECT_EQ(platform.controlTexts[ControlId::Loops], "2回ループ");
+    EXPECT_EQ(values.CaptText, "変換中");
+    EXPECT_TRUE(platform.enabled[ControlId::Button2]);
+    EXPECT_EQ(platform.messages, Messages({}));
+}
+
+TEST_F(TaskRun, FormatLinesChooseTheChannelsByTheirWord) {
+    const struct {
+        std::string word;
+        int channel;
+    } cases[] = {{"mono", 1}, {"Mono", 1}, {"m", 1}, {"stereo", 0}, {"ステレオ", 0}, {"xmono", 0}};
+    for (const auto& c : cases) {
+        values.SelectChannel(1 - c.channel);
+        Run("22050Hz 16bit " + c.word + "\n");
+        EXPECT_EQ(values.Text(ControlId::SamplePerSec), "22050");
+        EXPECT_EQ(values.Text(ControlId::Bit), "16");
+        EXPECT_EQ(values.ChannelIndex(), c.channel) << c.word;
+        EXPECT_EQ(values.Format.Channels, 2 - c.channel) << "the format follows the channel word " << c.word;
+    }
+}
+
+TEST_F(TaskRun, TypeNDropsLoopsAndFadeAndTypeRBringsBackTheStartOfTheRun) {
+    bool userActed = false;
+    atProgress = [&] {
+        if (userActed) return;
+        userActed = true;
+        values.ClickLoopCount(7);
+        values.SetChecked(ControlId::FadeCheck, false);
+    };
+    Run("in.bin a.wav 0 10 0 10\n"   // the user picks 7 loops and no fade while this one runs
+        "in.bin b.wav 0 20 0 10\n"
+        "type=N\n"
+        "in.bin c.wav 0 30 0 10\n"
+        "type=Restore\n"
+        "in.bin d.wav 0 40 0 10\n");
+    EXPECT_EQ(extractions, (std::vector<std::string>{
+                               "in.bin a.wav 0 10 0 10 2 on",
+                               "in.bin b.wav 0 20 0 10 7 off",
+                               "in.bin c.wav 0 30 0 10 0 off",
+                               "in.bin d.wav 0 40 0 10 2 on",
+                           }));
+    EXPECT_EQ(Data("c.wav").size(), 30u) << "the intro alone";
+}
+
+TEST_F(TaskRun, ARunThatEndsInTypeNStillRestoresLoopsAndFade) {
+    Run("type=n\n");
+    EXPECT_EQ(values.LoopCount(), 2);
+    EXPECT_TRUE(values.Checked(ControlId::FadeCheck));
+    EXPECT_EQ(platform.controlTexts[ControlId::Loops], "2回ループ");
+}
+
+TEST_F(TaskRun, TheExitButtonEndsTheRunBeforeTheNextLine) {
+    atProgress = [&] { form.Button4Click(); };
+    Run("type=n\n"
+        "in.bin a.wav 0 1000 0 0\n"
+        "in.bin b.wav 0 10 0 10\n");
+    EXPECT_EQ(extractions, std::vector<std::string>{"in.bin a.wav 0 1000 0 0 0 off"});
+    EXPECT_TRUE(Exists("a.wav"));
+    EXPECT_FALSE(Exists("b.wav"));
+    EXPECT_TRUE(platform.enabled[ControlId::Button2]);
+    EXPECT_EQ(values.LoopCount(), 2);
+    EXPECT_TRUE(values.Checked(ControlId::FadeCheck));
+    EXPECT_EQ(platform.messages, Messages({}));
+}
+
+TEST_F(TaskRun, AFileWithNothingToDoRunsOnlyTheEndSteps) {
+    for (const std::string text : {"", "\n\r\n# notes\ntype=\ncapt=\nin.bin out.wav 1 2\n"}) {
+        platform.messages.clear();
+        platform.events.clear();
+        Run(text);
+        EXPECT_EQ(platform.events, (std::vector<std::string>{"disable", "enable", "box:終了しました"}));
+        EXPECT_FALSE(Exists("out.wav"));
+    }
+    values.SetChecked(ControlId::EndAtten, false);
+    platform.messages.clear();
+    Run("");
+    EXPECT_TRUE(platform.messages.empty()) << "no completion notice when EndAtten is off";
+}
+
+TEST_F(TaskRun, ATaskFileThatDoesNotOpenChangesNothing) {
+    for (const std::string& path : {std::string(), dir / "missing.txt", dir.Path().string()}) {
+        platform.messages.clear();
+        platform.controlTexts.clear();
+        values.SetText(ControlId::TaskFile, path);
+        values.SetLoopCount(5);
+        form.Button2Click(ControlId::Button2);
+        EXPECT_EQ(platform.messages,
+                  (std::vector<ShownMessage>{{"タスクファイルのオープンに失敗", path, MessageKind::Error}}));
+        EXPECT_TRUE(platform.enabled.empty()) << "Button2 never disabled";
+        EXPECT_TRUE(platform.controlTexts.empty()) << "no label refreshed";
+        EXPECT_EQ(values.LoopCount(), 5);
+    }
+}
+
+TEST_F(TaskRun, ALongLineIsPerformedInPiecesOf1023Bytes) {
+    std::string first = "capt=X";
+    first.resize(1023, ' ');
+    Run(first + "in.bin out.wav 0 10 0 10\n");
+    EXPECT_EQ(platform.ProgressCaptions().back(), "X... 100％ （in.bin→out.wav）");
+}
+
+TEST_F(TaskRun, RefusedLinesSayWhyAndTheRunGoesOn) {
+    const std::string tooLong(256, 'n');
+    const struct {
+        std::string line;
+        std::string message;
+    } cases[] = {
+        {tooLong + " out.wav 0 10 0 10", "ファイル名が長すぎます"},
+        {"/conv in.bin 0 in.bin 0 " + tooLong, "ファイル名が長すぎます"},
+        {"in.bin out.wav 0 2147483648 0 10", "数値が範囲外です"},
+        {"type=l\nin.bin out.wav 2147483000 1000 0 0", "数値が範囲外です"},
+        {"type=b\nin.bin out.wav 600000000 1 0 0", "数値が範囲外です"},
+        {"/conv in.bin 0 in.bin 2147483647 out.wav", "数値が範囲外です"},
+    };
+    for (const auto& c : cases) {
+        platform.messages.clear();
+        extractions.clear();
+        Run(c.line + "\nin.bin good.wav 0 10 0 10\n");
+        EXPECT_EQ(platform.messages, Messages({c.message})) << c.line;
+        ASSERT_EQ(extractions.size(), 1u) << c.line;
+        EXPECT_EQ(extractions[0].substr(0, 16), "in.bin good.wav ") << c.line;
+        EXPECT_FALSE(Exists("out.wav")) << c.line;
+    }
+}
+
+TEST_F(TaskRun, BlockUnitsOfZeroRefuseEveryDataLine) {
+    Run("44100Hz 7bit mono\ntype=b\nin.bin a.wav 0 10 0 10\nin.bin b.wav 0 10 0 10\n");
+    EXPECT_EQ(platform.messages, Messages({"ブロックサイズが0です", "ブロックサイズが0です"}));
+    EXPECT_TRUE(extractions.empty());
+}
