@@ -13,13 +13,11 @@ constexpr int kOpenTimeoutMs = 10000;
 
 }  // namespace
 
-QtPreviewPlayer::QtPreviewPlayer(ErrorReport reportError) : reportError_(std::move(reportError)) {
-    player_.setAudioOutput(&audio_);
-}
+QtPreviewPlayer::QtPreviewPlayer(ErrorReport reportError) : reportError_(std::move(reportError)) {}
 
 PlayerMode QtPreviewPlayer::Mode() {
     if (!open_) return PlayerMode::NotReady;
-    switch (player_.playbackState()) {
+    switch (player_->playbackState()) {
     case QMediaPlayer::PlayingState:
         return PlayerMode::Playing;
     case QMediaPlayer::PausedState:
@@ -31,35 +29,37 @@ PlayerMode QtPreviewPlayer::Mode() {
 }
 
 void QtPreviewPlayer::Stop() {
-    if (open_) player_.stop();
+    if (open_) player_->stop();
 }
 
 void QtPreviewPlayer::Close() {
     if (!open_) return;
-    player_.stop();
-    player_.setSource(QUrl());  // an empty source makes the backend drop the file
+    player_->stop();
+    player_->setSource(QUrl());  // an empty source makes the backend drop the file
     open_ = false;
 }
 
 bool QtPreviewPlayer::Settled() const {
-    switch (player_.mediaStatus()) {
+    switch (player_->mediaStatus()) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferedMedia:
     case QMediaPlayer::EndOfMedia:
     case QMediaPlayer::InvalidMedia:
         return true;
     default:
-        return player_.error() != QMediaPlayer::NoError;
+        return player_->error() != QMediaPlayer::NoError;
     }
 }
 
 bool QtPreviewPlayer::Open() {
     Close();
+    player_ = std::make_unique<QMediaPlayer>();
+    player_->setAudioOutput(&audio_);
     const QString path = QString::fromStdString(fileName_);
     QTimer timeout;
     timeout.setSingleShot(true);
     timeout.start(kOpenTimeoutMs);
-    player_.setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    player_->setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
     // Waits event by event rather than in a nested event loop, which would return at once
     // after the exit button has asked the application to quit. The user's clicks wait until
     // the file is open, so no handler runs in between.
@@ -67,19 +67,19 @@ bool QtPreviewPlayer::Open() {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::ExcludeUserInputEvents);
     }
 
-    const auto status = player_.mediaStatus();
-    if (player_.error() == QMediaPlayer::NoError &&
+    const auto status = player_->mediaStatus();
+    if (player_->error() == QMediaPlayer::NoError &&
         (status == QMediaPlayer::LoadedMedia || status == QMediaPlayer::BufferedMedia)) {
         open_ = true;
         return true;
     }
-    QString text = player_.errorString();
+    QString text = player_->errorString();
     if (text.isEmpty()) text = QStringLiteral("The media layer could not open %1.").arg(path);
-    player_.setSource(QUrl());
+    player_->setSource(QUrl());
     reportError_(text.toStdString());
     return false;
 }
 
 void QtPreviewPlayer::Play() {
-    if (open_) player_.play();
+    if (open_) player_->play();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QAudioOutput>
@@ -32,5 +33,7 @@ private:
     std::string fileName_;
     bool open_ = false;
     QAudioOutput audio_;  // declared first: the player lets go of it before it goes
-    QMediaPlayer player_;
+    // A fresh media player for every Open: after a failed load the backend's player stays
+    // broken, and it keeps reporting the old error for new sources.
+    std::unique_ptr<QMediaPlayer> player_;
 };

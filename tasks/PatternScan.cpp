@@ -50,8 +50,9 @@ public:
             magnitude = std::min(magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(d), 2 * kBeyond32Bits);
         }
         if (at_ == from) return false;
-        // %d keeps the signed range; %x reads 32 bits as the C library does, so FFFFFFFF is -1.
-        const uint64_t limit = base == 10 ? (negative ? kBeyond32Bits / 2 : kBeyond32Bits / 2 - 1) : kBeyond32Bits - 1;
+        // %d keeps the signed range; %x reads 32 bits as the C library does, so FFFFFFFF is -1,
+        // but a minus sign still asks for a signed value, so -FFFFFFFF does not fit.
+        const uint64_t limit = negative ? kBeyond32Bits / 2 : base == 10 ? kBeyond32Bits / 2 - 1 : kBeyond32Bits - 1;
         field.OutOfRange = magnitude > limit;
         const auto low = static_cast<uint32_t>(magnitude);
         field.Number = static_cast<int32_t>(negative ? 0u - low : low);

@@ -46,6 +46,12 @@ TEST(DropRouting, BoundariesFollowTheCurrentGeometryWithTruncatingDivision) {
     EXPECT_EQ(DropTarget(100, 138, moved), ControlId::SaveTo);
     EXPECT_EQ(DropTarget(100, 139, moved), ControlId::TaskFile);
     EXPECT_EQ(DropTarget(200, 60, moved), ControlId::None);
+
+    moved.SaveTo.Top = 110;  // upper (20 + 49 + 110) / 2 = 89, lower (110 + 152 + 21) / 2 = 141
+    EXPECT_EQ(DropTarget(100, 88, moved), ControlId::LoadFrom);
+    EXPECT_EQ(DropTarget(100, 89, moved), ControlId::SaveTo);
+    EXPECT_EQ(DropTarget(100, 141, moved), ControlId::SaveTo);
+    EXPECT_EQ(DropTarget(100, 142, moved), ControlId::TaskFile);
 }
 
 struct RouteCase {

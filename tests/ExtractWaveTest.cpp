@@ -62,6 +62,7 @@ TEST_F(ExtractWaveTest, InitialValuesCopyTheIntroAlone) {
     EXPECT_EQ(U32At(file, file.size() - 4), 0u);
     EXPECT_EQ(host.captions.back(), "Dravolin");
     EXPECT_EQ(values.JobText, "（a.bin→a.wav）");
+    ASSERT_FALSE(host.ProgressCaptions().empty());
     EXPECT_EQ(host.ProgressCaptions().back(), "変換中... 100％ （a.bin→a.wav）");
 }
 

@@ -107,6 +107,8 @@ TEST(TaskLine, LongNamesAndWideNumbersAreRefused) {
         {"a b -2147483649 0 0 0", "refused 数値が範囲外です"},
         {"a b 0 0 0 99999999999999999999999", "refused 数値が範囲外です"},
         {"a b 1FFFFFFFF 0 0 A", "refused 数値が範囲外です"},
+        {"a b -FFFFFFFF 0 0 A", "refused 数値が範囲外です"},
+        {"a b -80000000 0 0 A", "data a b -2147483648 0 0 10"},
         {"4294967296Hz 16bit stereo", "refused 数値が範囲外です"},
         {"/conv a.dat 0 b.dat 3000000000 c.wav", "refused 数値が範囲外です"},
     });

@@ -26,6 +26,7 @@ TEST_F(TaskRun, WorkedExampleWritesItsTable) {
                                "music.dat t3.wav 200 400 240 400 2 on",
                                "music.dat t4.wav 420 540 420 540 0 off",
                            }));
+    ASSERT_FALSE(platform.ProgressCaptions().empty());
     EXPECT_EQ(platform.ProgressCaptions().back(), "BGM... 100％ （music.dat→t4.wav）");
     EXPECT_EQ(Data("t4.wav"), Slice(PatternBytes(1000), 420, 540));
     EXPECT_EQ(values.Format, (AudioFormat{44100, 2, 1, 88200}));
@@ -129,6 +130,7 @@ TEST_F(TaskRun, ALongLineIsPerformedInPiecesOf1023Bytes) {
     std::string first = "capt=X";
     first.resize(1023, ' ');
     Run(first + "in.bin out.wav 0 10 0 10\n");
+    ASSERT_FALSE(platform.ProgressCaptions().empty());
     EXPECT_EQ(platform.ProgressCaptions().back(), "X... 100％ （in.bin→out.wav）");
 }
 

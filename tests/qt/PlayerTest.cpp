@@ -82,6 +82,14 @@ private slots:
         QCOMPARE(player.Mode(), PlayerMode::NotReady);
         player.Close();  // nothing is open: nothing happens
         QCOMPARE(player.Mode(), PlayerMode::NotReady);
+
+        // A failure is that open's alone: the next good file opens.
+        const std::string good = scratch / "after.wav";
+        WritePreview(good);
+        player.SetFileName(good);
+        QVERIFY2(player.Open(), errors.size() > 1 ? errors.back().c_str() : "");
+        QCOMPARE(errors.size(), size_t{1});
+        player.Close();
     }
 };
 
