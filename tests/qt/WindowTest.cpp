@@ -92,16 +92,20 @@ private:
     }
     int OuterWidth() const { return window->frameGeometry().width(); }
     std::string Path(const char* name) const { return *scratch / name; }
+    Qt::DropAction lastDropAction = Qt::IgnoreAction;
     // Sends a drag over the window and drops the files at point; true when the drag was taken.
     bool Drop(QPoint point, const QStringList& paths) {
         QMimeData mime;
         QList<QUrl> urls;
         for (const QString& p : paths) urls.push_back(QUrl::fromLocalFile(p));
         mime.setUrls(urls);
-        QDragEnterEvent enter(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        // Shift held: the file manager proposes a move, but the window only ever copies.
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+        QDragEnterEvent enter(point, offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(window.get(), &enter);
-        QDropEvent drop(QPointF(point), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(QPointF(point), offered, &mime, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(window.get(), &drop);
+        lastDropAction = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
         return enter.isAccepted();
     }
 
@@ -396,6 +400,7 @@ private slots:
         QFETCH(QString, text);
         if (wide) Click(ControlId::Button3);
         QVERIFY(Drop(point, {Q("/data/in"), Q("/data/second")}));
+        QCOMPARE(lastDropAction, Qt::CopyAction);
         for (ControlId id : {ControlId::LoadFrom, ControlId::SaveTo, ControlId::TaskFile}) {
             QCOMPARE(Text(id), int(id) == edit ? text : QString());
         }

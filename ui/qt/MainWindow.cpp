@@ -35,6 +35,12 @@ bool HasLocalFile(const QMimeData* mime) {
     return mime != nullptr && mime->hasUrls() && !mime->urls().isEmpty() && mime->urls().front().isLocalFile();
 }
 
+// Only the path is taken: the file manager must never think the item was moved away.
+void AcceptAsCopy(QDropEvent* event) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
 ControlRect RectOf(const QWidget* widget) {
     const QRect r = widget->geometry();
     return {r.left(), r.top(), r.width(), r.height()};
@@ -277,6 +283,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    ApplyWidth();  // a window manager may add its frame only after the window is shown
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     ApplyWidth();  // the frame's size is known once the window exists
@@ -284,7 +295,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::AnswerDrag(QDropEvent* event) const {
     if (acceptDrops() && HasLocalFile(event->mimeData())) {
-        event->acceptProposedAction();
+        AcceptAsCopy(event);
     } else {
         event->ignore();
     }
@@ -305,5 +316,5 @@ void MainWindow::dropEvent(QDropEvent* event) {
     const DropGeometry geometry{RectOf(Control(ControlId::LoadFrom)), RectOf(Control(ControlId::SaveTo)),
                                 RectOf(Control(ControlId::TaskFile)), RectOf(Control(ControlId::LoadFromFile))};
     Forward([&] { RouteDrop(form_->Values(), at.x(), at.y(), geometry, paths); });
-    event->acceptProposedAction();
+    AcceptAsCopy(event);
 }
