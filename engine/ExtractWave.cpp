@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
 #include <system_error>
 
@@ -62,6 +63,19 @@ void WriteSample(char* p, int bytes, int64_t value) {
     const auto raw = static_cast<uint64_t>(value);
     for (int i = 0; i < bytes; ++i) p[i] = static_cast<char>(static_cast<uint8_t>(raw >> (8 * i)));
 }
+
+// Keeps the capture and test buttons disabled while it lives, so that they come back on every
+// way out of a copy, an unexpected error included.
+class ConvertButtonsOff {
+public:
+    explicit ConvertButtonsOff(JobHost& host) : host_(host) { SetConvertButtons(host_, false); }
+    ~ConvertButtonsOff() { SetConvertButtons(host_, true); }
+    ConvertButtonsOff(const ConvertButtonsOff&) = delete;
+    ConvertButtonsOff& operator=(const ConvertButtonsOff&) = delete;
+
+private:
+    JobHost& host_;
+};
 
 void ReleasePreview(PreviewPlayer& player) {
     switch (player.Mode()) {
@@ -189,7 +203,7 @@ ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Jo
     }
     values.JobText = JobTextFor(request, values);
     WriteWaveHeader(out, values.Format, static_cast<int32_t>(dataSize));
-    SetConvertButtons(host, false);
+    std::optional<ConvertButtonsOff> buttonsOff(std::in_place, host);
 
     JobContext job{values, host, dataSize};
     PartResult result = CopyPart(job, out, in, introStart, introLength, 0);
@@ -213,13 +227,13 @@ ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Jo
 
     if (!written) {
         host.SetCaption(std::string(texts::WriteFailed));
-        SetConvertButtons(host, true);
+        buttonsOff.reset();
         host.MessageBox(std::string(texts::WriteFailed), request.OutputPath, MessageKind::Error);
         return ExtractOutcome::WriteFailed;
     }
     const bool cut = result == PartResult::CutShort;
     host.SetCaption(std::string(cut ? texts::CutShort : texts::AppTitle));
     if (request.Test) StartPreview(host.Player(), request.OutputPath);
-    SetConvertButtons(host, true);
+    buttonsOff.reset();
     return cut ? ExtractOutcome::CutShort : ExtractOutcome::Complete;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "DecimalReading.h"
 #include "ExtractWave.h"
@@ -243,6 +244,14 @@ TEST_F(ExtractWaveTest, ExitButtonStopsTheCopyAndKeepsTheFileWhole) {
     EXPECT_EQ(host.captions.back(), "Dravolin");
     EXPECT_EQ(host.processCount, 2);
     EXPECT_EQ(host.enabled[ControlId::Button1], true);
+}
+
+TEST_F(ExtractWaveTest, AnUnexpectedErrorStillBringsTheButtonsBack) {
+    MakeInput(100000);
+    host.onProcessMessages = [] { throw std::runtime_error("unexpected"); };
+    EXPECT_THROW(Run(Request(0, 100000, 0, 0, 0)), std::runtime_error);
+    EXPECT_TRUE(host.enabled[ControlId::Button1]);
+    EXPECT_TRUE(host.enabled[ControlId::L_Test]);
 }
 
 TEST_F(ExtractWaveTest, ATestPlaysItsFileAfterClosingIt) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "TaskFixture.h"
 
 namespace {
@@ -95,6 +97,16 @@ TEST_F(TaskRun, TheExitButtonEndsTheRunBeforeTheNextLine) {
     EXPECT_EQ(values.LoopCount(), 2);
     EXPECT_TRUE(values.Checked(ControlId::FadeCheck));
     EXPECT_EQ(platform.messages, Messages({}));
+}
+
+TEST_F(TaskRun, AnUnexpectedErrorStillRunsTheEndSteps) {
+    atProgress = [] { throw std::runtime_error("unexpected"); };
+    EXPECT_THROW(Run("capt=X\ntype=n\nin.bin a.wav 0 1000 0 0\n"), std::runtime_error);
+    EXPECT_TRUE(platform.enabled[ControlId::Button2]);
+    EXPECT_TRUE(platform.enabled[ControlId::Button1]);
+    EXPECT_EQ(values.CaptText, "変換中");
+    EXPECT_EQ(values.LoopCount(), 2);
+    EXPECT_TRUE(values.Checked(ControlId::FadeCheck));
 }
 
 TEST_F(TaskRun, AFileWithNothingToDoRunsOnlyTheEndSteps) {
