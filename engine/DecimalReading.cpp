@@ -1,14 +1,8 @@
 #include "DecimalReading.h"
 
-namespace {
-
-bool IsSpace(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
-
-}  // namespace
-
 int32_t ReadDecimal(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && IsSpace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && IsTextSpace(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';

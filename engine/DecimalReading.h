@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string_view>
 
+// White space for every reading of a text: bytes 0x09 to 0x0D and 0x20, never a byte of
+// 0x80 or above.
+constexpr bool IsTextSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // Reads a number the way every handler reads an edit's text: leading white space, one
 // optional sign, then decimal digits in 32-bit arithmetic that wraps; anything after the
 // digits is ignored and a text without digits reads 0.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "DecimalReading.h"
+
 namespace {
 
 constexpr uint64_t kBeyond32Bits = uint64_t{1} << 32;
-
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 int DigitValue(char c, int base) {
     int v = -1;
@@ -21,7 +21,7 @@ public:
     explicit Scanner(std::string_view text) : text_(text) {}
 
     void SkipSpace() {
-        while (at_ < text_.size() && IsSpace(text_[at_])) ++at_;
+        while (at_ < text_.size() && IsTextSpace(text_[at_])) ++at_;
     }
     bool Literal(char c) {
         if (at_ >= text_.size() || text_[at_] != c) return false;
@@ -31,7 +31,7 @@ public:
     bool Word(ScannedField& field) {
         SkipSpace();
         const size_t from = at_;
-        while (at_ < text_.size() && !IsSpace(text_[at_])) ++at_;
+        while (at_ < text_.size() && !IsTextSpace(text_[at_])) ++at_;
         field.Text = text_.substr(from, at_ - from);
         return at_ > from;
     }
@@ -70,7 +70,7 @@ std::vector<ScannedField> ScanPattern(std::string_view text, std::string_view pa
     Scanner scan(text);
     std::vector<ScannedField> fields;
     for (size_t p = 0; p < pattern.size(); ++p) {
-        if (IsSpace(pattern[p])) {
+        if (IsTextSpace(pattern[p])) {
             scan.SkipSpace();
             continue;
         }

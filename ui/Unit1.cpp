@@ -16,14 +16,13 @@ constexpr ControlId kPositionLabels[][2] = {
     {ControlId::LoopEnd, ControlId::LEnd_Sec},
 };
 
-bool IsSpace(unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The standard decimal reading of a floating-point text, whatever the process's locale:
 // white space, sign, digits, fraction, exponent; a text without a number reads 0.
 double ReadFloating(const std::string& text) {
     size_t i = 0;
-    while (i < text.size() && IsSpace(static_cast<unsigned char>(text[i]))) ++i;
+    while (i < text.size() && IsTextSpace(text[i])) ++i;
     double sign = 1.0;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) sign = text[i++] == '-' ? -1.0 : 1.0;
     if (i >= text.size() || !(IsDigit(text[i]) || text[i] == '.')) return 0.0;
