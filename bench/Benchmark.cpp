@@ -71,9 +71,9 @@ double CaptureInProcess(const std::string& in, const std::string& out, const Job
     values.ClickLoopCount(static_cast<int>(job.loops));
     values.SetText(ControlId::FadeTime, std::to_string(kFadeSeconds));
     const double start = Now();
-    form.Button1Click(ControlId::None);
+    const ExtractOutcome outcome = form.Button1Click(ControlId::None);
     const double seconds = Now() - start;
-    if (platform.ExitStatus() != 0) {
+    if (outcome != ExtractOutcome::Complete) {
         std::fprintf(stderr, "capture failed: %s\n", messages.str().c_str());
         std::exit(1);
     }
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     std::printf("output:          %.1f MiB, median of %d rounds\n", bytes / MiB, rounds);
     std::printf("extraction:      %.0f MiB/s\n", extractRate);
     std::printf("plain copy:      %.0f MiB/s (1 MiB blocks)\n", copyRate);
-    std::printf("ratio:           %.3f, median of the pairs' ratios (target at least 0.95)\n", Median(ratios));
+    std::printf("ratio:           %.3f, median of the pairs' ratios (target: at least 1)\n", Median(ratios));
     std::printf("peak memory:     %ld KiB for %.0f MiB of output, %ld KiB for %.0f MiB (the whole program)\n",
                 peakBig, bytes / MiB, peakSmall, static_cast<double>(small.OutputBytes()) / MiB);
     return 0;

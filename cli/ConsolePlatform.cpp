@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "LocalFiles.h"
-#include "Texts.h"
 
 namespace {
 
@@ -30,20 +29,25 @@ ConsolePlatform::~ConsolePlatform() {
     std::signal(SIGINT, SIG_DFL);
 }
 
-int ConsolePlatform::ExitStatus() const {
+int ConsolePlatform::ExitStatus(bool succeeded) const {
     if (gInterrupted) return 130;
-    return failed_ ? 1 : 0;
+    return succeeded && !errorShown_ ? 0 : 1;
 }
 
-void ConsolePlatform::SetCaption(const std::string& text) {
-    if (text == texts::CutShort) {
-        failed_ = true;
+void ConsolePlatform::SetCaption(const std::string& text, CaptionKind kind) {
+    switch (kind) {
+    case CaptionKind::Warning:
         PrintLine(text);
-    } else if (text == texts::AppTitle || text == texts::WriteFailed) {
-        ClearProgress();  // a result: the write failure also comes as a message
-    } else if (showProgress_) {
-        err_ << kClearLine << text << std::flush;
-        progressShown_ = true;
+        break;
+    case CaptionKind::Plain:
+        ClearProgress();
+        break;
+    case CaptionKind::Progress:
+        if (showProgress_) {
+            err_ << kClearLine << text << std::flush;
+            progressShown_ = true;
+        }
+        break;
     }
 }
 
@@ -54,13 +58,12 @@ void ConsolePlatform::ProcessMessages() {
     }
 }
 
-void ConsolePlatform::MessageBox(const std::string& text, const std::string& caption, MessageKind kind) {
-    if (kind == MessageKind::Error) failed_ = true;
+void ConsolePlatform::MessageBox(const std::string& text, const std::string& caption) {
     PrintLine(caption.empty() ? text : text + " (" + caption + ")");
 }
 
 void ConsolePlatform::ShowError(const std::string& text) {
-    failed_ = true;
+    errorShown_ = true;
     PrintLine(text);
 }
 

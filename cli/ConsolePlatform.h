@@ -20,13 +20,13 @@ public:
     // Runs at the first progress point after Ctrl-C; the exit button's handler goes here.
     void OnInterrupt(std::function<void()> exitButton) { exitButton_ = std::move(exitButton); }
 
-    // 0 when nothing failed, 1 when a refusal, a failure or a cut-short file was reported,
-    // 130 after Ctrl-C.
-    int ExitStatus() const;
+    // The exit status of a command whose job succeeded or not: 130 after Ctrl-C, 1 when it
+    // failed or an unexpected error was shown, 0 otherwise.
+    int ExitStatus(bool succeeded) const;
 
-    void SetCaption(const std::string& text) override;
+    void SetCaption(const std::string& text, CaptionKind kind) override;
     void ProcessMessages() override;
-    void MessageBox(const std::string& text, const std::string& caption, MessageKind kind) override;
+    void MessageBox(const std::string& text, const std::string& caption) override;
     void SetEnabled(ControlId, bool) override {}
     PreviewPlayer& Player() override { return player_; }
     void ShowError(const std::string& text) override;
@@ -44,7 +44,7 @@ private:
     std::ostream& err_;
     bool showProgress_;
     bool progressShown_ = false;
-    bool failed_ = false;
+    bool errorShown_ = false;
     bool interruptHandled_ = false;
     std::function<void()> exitButton_;
     SilentPlayer player_;

@@ -25,6 +25,6 @@ int ExtractCommand::Run() const {
     values.SetText(ControlId::LoopStart, LoopStart);
     values.SetText(ControlId::LoopEnd, LoopEnd);
     Job.ApplyTo(values);
-    console.Form.Button1Click(ControlId::None);
-    return console.Platform.ExitStatus();
+    const ExtractOutcome outcome = console.Form.Button1Click(ControlId::None);
+    return console.Platform.ExitStatus(outcome == ExtractOutcome::Complete);
 }

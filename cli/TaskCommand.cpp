@@ -21,10 +21,11 @@ int TaskCommand::Run() const {
     values.SetText(ControlId::SaveTo, OutputFolder);
     Job.ApplyTo(values);
     values.SetChecked(ControlId::EndAtten, !Quiet);
+    TaskRunOutcome outcome = TaskRunOutcome::SomeFailed;
     try {
-        console.Form.Button2Click(ControlId::Button2);
+        outcome = console.Form.Button2Click(ControlId::Button2);
     } catch (const std::exception& e) {
         console.Platform.ShowError(e.what());
     }
-    return console.Platform.ExitStatus();
+    return console.Platform.ExitStatus(outcome == TaskRunOutcome::AllWritten);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
+// The format of the raw data as the user typed it. Nothing is bounded: zero and negative
+// values stand as they come, and every reader copes with them.
 struct AudioFormat {
     int32_t SampleRate = 44100;
     int16_t Channels = 2;
@@ -11,7 +12,3 @@ struct AudioFormat {
 
     bool operator==(const AudioFormat&) const = default;
 };
-
-// The format of the raw data as typed: sample rate text, bits-per-sample text and the
-// channel item (0 stereo, 1 mono). Nothing is bounded; every width wraps as stored.
-AudioFormat DeriveAudioFormat(std::string_view samplePerSec, std::string_view bit, int channelIndex);

@@ -1,6 +1,7 @@
 #include "FileStreams.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -46,9 +47,15 @@ OutputFile OutputFile::Create(const std::filesystem::path& path) {
 OutputFile::~OutputFile() { Close(); }
 
 void OutputFile::Flush() {
-    if (used_ > 0 && !failed_ && std::fwrite(block_.data(), 1, used_, file_.get()) != used_) failed_ = true;
+    if (used_ > 0 && !Failed() && std::fwrite(block_.data(), 1, used_, file_.get()) != used_) NoteFailure();
     used_ = 0;
 }
+
+void OutputFile::NoteFailure() {
+    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+}
+
+std::string OutputFile::FailureReason() const { return error_ != 0 ? std::strerror(error_) : ""; }
 
 void OutputFile::Write(std::span<const char> bytes) {
     while (!bytes.empty()) {
@@ -66,9 +73,9 @@ std::span<char> OutputFile::FreeSpace(size_t atLeast) {
 }
 
 bool OutputFile::Close() {
-    if (!file_) return !failed_;
+    if (!file_) return !Failed();
     Flush();
-    if (std::fclose(file_.release()) != 0) failed_ = true;
+    if (std::fclose(file_.release()) != 0) NoteFailure();
     block_ = {};
-    return !failed_;
+    return !Failed();
 }

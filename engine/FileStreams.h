@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 struct FileCloser {
@@ -40,7 +41,9 @@ public:
     ~OutputFile();
 
     bool IsOpen() const { return file_ != nullptr; }
-    bool Failed() const { return failed_; }
+    bool Failed() const { return error_ != 0; }
+    // The system's reason for the first failed write; empty while none failed.
+    std::string FailureReason() const;
 
     void Write(std::span<const char> bytes);
     // Room at the end of the block for the caller to fill, at least atLeast bytes (up to the
@@ -54,9 +57,10 @@ public:
 private:
     OutputFile() = default;
     void Flush();
+    void NoteFailure();
 
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::vector<char> block_;
     size_t used_ = 0;
-    bool failed_ = false;
+    int error_ = 0;  // errno of the first failed write
 };

@@ -17,7 +17,6 @@ public:
     virtual void Close() = 0;
     // The file that the next Open opens.
     virtual void SetFileName(const std::string& path) = 0;
-    virtual const std::string& FileName() const = 0;
     // Opens FileName ready to play from its start; on failure the player reports the
     // media layer's text itself and answers false.
     virtual bool Open() = 0;

@@ -73,10 +73,9 @@ bool QtPreviewPlayer::Open() {
         open_ = true;
         return true;
     }
-    QString text = player_->errorString();
-    if (text.isEmpty()) text = QStringLiteral("The media layer could not open %1.").arg(path);
+    const QString text = player_->errorString();
     player_->setSource(QUrl());
-    reportError_(text.toStdString());
+    reportError_(fileName_, text.toStdString());
     return false;
 }
 

@@ -13,8 +13,8 @@
 // bound) until the media layer says loaded or failed.
 class QtPreviewPlayer final : public PreviewPlayer {
 public:
-    // Receives the media layer's text when an Open fails.
-    using ErrorReport = std::function<void(const std::string& text)>;
+    // Receives the file and the media layer's text (empty when it gave none) when an Open fails.
+    using ErrorReport = std::function<void(const std::string& path, const std::string& text)>;
 
     explicit QtPreviewPlayer(ErrorReport reportError);
 
@@ -22,7 +22,6 @@ public:
     void Stop() override;
     void Close() override;
     void SetFileName(const std::string& path) override { fileName_ = path; }
-    const std::string& FileName() const override { return fileName_; }
     bool Open() override;
     void Play() override;
 

@@ -10,8 +10,7 @@ public:
         if (mode_ == PlayerMode::Playing) mode_ = PlayerMode::Stopped;
     }
     void Close() override { mode_ = PlayerMode::NotReady; }
-    void SetFileName(const std::string& path) override { fileName_ = path; }
-    const std::string& FileName() const override { return fileName_; }
+    void SetFileName(const std::string&) override {}
     bool Open() override {
         mode_ = PlayerMode::Stopped;
         return true;
@@ -20,5 +19,4 @@ public:
 
 private:
     PlayerMode mode_ = PlayerMode::NotReady;
-    std::string fileName_;
 };

@@ -38,9 +38,11 @@ struct JoinLine {
     std::string Output;
 };
 
-// A line of a known kind that cannot be performed; Message says why.
+// Why a line of a known kind cannot be performed.
+enum class LineFault { NameTooLong, NumberOutOfRange };
+
 struct RefusedLine {
-    std::string_view Message;
+    LineFault Fault;
 };
 
 // std::monostate: a line of no kind, skipped without a word.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AudioFormat.h"
+#include "FormValues.h"
 
 TEST(DeriveAudioFormat, FollowsTheTexts) {
     const struct {

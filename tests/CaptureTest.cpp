@@ -106,7 +106,7 @@ TEST_F(CaptureTest, CheckFoldersAppendsTheSeparatorAndTestsTheOutputFolder) {
     EXPECT_EQ(values.Text(ControlId::LoadFrom), "music/");
     EXPECT_EQ(values.Text(ControlId::SaveTo), "out/");
     EXPECT_EQ(platform.messages,
-              (std::vector<ShownMessage>{{"出力フォルダが見つかりません", "エラー", MessageKind::Error}}));
+              (std::vector<ShownMessage>{{"出力フォルダが見つかりません", "エラー"}}));
 
     platform.folders.insert("out/");
     EXPECT_TRUE(form.CheckFolders());
@@ -141,7 +141,7 @@ TEST_F(CaptureTest, CaptureAndTestWriteTheirFiles) {
     form.Button1Click(ControlId::StartTest);
     std::filesystem::current_path(cwd);
     EXPECT_EQ(Slice(ReadBytes(dir / "temp.wav"), 44, 44 + 3990), Slice(input, 10, 4000)) << "cut short at the end";
-    EXPECT_EQ(platform.player.FileName(), "temp.wav");
+    EXPECT_EQ(platform.player.fileName, "temp.wav");
     EXPECT_EQ(platform.player.calls.back(), "Play");
 }
 

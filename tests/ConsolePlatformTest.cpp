@@ -29,9 +29,9 @@ TEST(ConsolePlatform, CtrlCActsAsTheExitButton) {
     platform.OnInterrupt([&form] { form.Button4Click(); });
     PrepareCapture(form, dir, 300000);
     std::raise(SIGINT);  // arrives before the copy; seen at its first progress point
-    form.Button1Click(ControlId::None);
+    EXPECT_EQ(form.Button1Click(ControlId::None), ExtractOutcome::Stopped);
     EXPECT_FALSE(form.Values().KeepRunning);
-    EXPECT_EQ(platform.ExitStatus(), 130);
+    EXPECT_EQ(platform.ExitStatus(false), 130);
     const std::vector<char> file = ReadBytes(dir / "out.wav");
     EXPECT_EQ(file.size(), 44u + 300000 % 65536 + 4) << "stopped at the first progress point, trailer written";
     EXPECT_EQ(err.str(), "");
@@ -44,22 +44,37 @@ TEST(ConsolePlatform, RedrawsProgressInPlaceOnATerminal) {
         ConsolePlatform platform(err, true);
         TForm1 form(platform);
         PrepareCapture(form, dir, 70000);
-        form.Button1Click(ControlId::None);
-        EXPECT_EQ(platform.ExitStatus(), 0);
+        EXPECT_EQ(form.Button1Click(ControlId::None), ExtractOutcome::Complete);
+        EXPECT_EQ(platform.ExitStatus(true), 0);
     }
     const std::string name = "（" + (dir / "in.bin") + "→" + (dir / "out.wav") + "）";
     EXPECT_EQ(err.str(), "\r\033[K変換中... 6％ " + name + "\r\033[K変換中... 100％ " + name + "\r\033[K");
 }
 
-TEST(ConsolePlatform, MessagesBecomeLinesAndFailures) {
+TEST(ConsolePlatform, CaptionsAndMessagesBecomeLines) {
     std::ostringstream err;
     ConsolePlatform platform(err, true);
-    platform.SetCaption("変換中... 5％ x");
-    platform.MessageBox("終了しました", "終了", MessageKind::Notice);
-    EXPECT_EQ(platform.ExitStatus(), 0) << "a notice is no failure";
-    platform.MessageBox("位置が何か変ですよ", "", MessageKind::Error);
-    EXPECT_EQ(platform.ExitStatus(), 1);
-    EXPECT_EQ(err.str(), "\r\033[K変換中... 5％ x\r\033[Kdravolin: 終了しました (終了)\ndravolin: 位置が何か変ですよ\n");
+    platform.SetCaption("変換中... 5％ x", CaptionKind::Progress);
+    platform.MessageBox("終了しました", "終了");
+    platform.MessageBox("位置が何か変ですよ", "");
+    platform.SetCaption("変換中... 7％ x", CaptionKind::Progress);
+    platform.SetCaption("Dravolin", CaptionKind::Plain);
+    platform.SetCaption("ファイルが途中で途切れました", CaptionKind::Warning);
+    EXPECT_EQ(err.str(),
+              "\r\033[K変換中... 5％ x\r\033[Kdravolin: 終了しました (終了)\ndravolin: 位置が何か変ですよ\n"
+              "\r\033[K変換中... 7％ x\r\033[K"
+              "dravolin: ファイルが途中で途切れました\n");
+}
+
+TEST(ConsolePlatform, ExitStatusFollowsTheJobUnlessInterruptedOrAnErrorWasShown) {
+    std::ostringstream err;
+    ConsolePlatform platform(err, false);
+    EXPECT_EQ(platform.ExitStatus(true), 0);
+    EXPECT_EQ(platform.ExitStatus(false), 1);
+    platform.ShowError("unexpected");
+    EXPECT_EQ(platform.ExitStatus(true), 1);
+    std::raise(SIGINT);
+    EXPECT_EQ(platform.ExitStatus(true), 130);
 }
 
 TEST(ConsolePlatform, CtrlCEndsATaskRunAfterTheFileInProgress) {
@@ -75,8 +90,8 @@ TEST(ConsolePlatform, CtrlCEndsATaskRunAfterTheFileInProgress) {
     v.SetText(ControlId::LoadFrom, dir.Path().string());
     v.SetText(ControlId::SaveTo, dir.Path().string());
     std::raise(SIGINT);
-    form.Button2Click(ControlId::Button2);
-    EXPECT_EQ(platform.ExitStatus(), 130);
+    EXPECT_EQ(form.Button2Click(ControlId::Button2), TaskRunOutcome::SomeFailed) << "a.wav was stopped";
+    EXPECT_EQ(platform.ExitStatus(false), 130);
     EXPECT_EQ(ReadBytes(dir / "a.wav").size(), 44u + 300000 % 65536 + 4) << "ended properly at a progress point";
     EXPECT_FALSE(std::filesystem::exists(dir / "b.wav"));
     EXPECT_EQ(err.str(), "dravolin: 終了しました (終了)\n") << "the end steps ran";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 // The window's geometry as designed: LoadFrom top 48 height 20, SaveTo top 104, TaskFile top
@@ -17,6 +20,26 @@ struct ZoneCase {
     int32_t x, y;
     ControlId target;
 };
+
+const char* TargetName(ControlId id) {
+    switch (id) {
+    case ControlId::LoadFrom:
+        return "LoadFrom";
+    case ControlId::SaveTo:
+        return "SaveTo";
+    case ControlId::TaskFile:
+        return "TaskFile";
+    default:
+        return "nothing";
+    }
+}
+
+// Printed in test names and failures as the point and its zone.
+void PrintTo(const ZoneCase& c, std::ostream* out) {
+    *out << "x" << c.x << "_y" << (c.y < 0 ? "minus" : "") << (c.y < 0 ? -c.y : c.y) << "_" << TargetName(c.target);
+}
+
+std::string ZoneName(const testing::TestParamInfo<ZoneCase>& info) { return testing::PrintToString(info.param); }
 
 class DropZoneTest : public testing::TestWithParam<ZoneCase> {};
 
@@ -34,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ZoneCase{100, 85, ControlId::LoadFrom}, ZoneCase{100, 86, ControlId::SaveTo},
                     ZoneCase{100, 104, ControlId::SaveTo}, ZoneCase{100, 123, ControlId::SaveTo},
                     ZoneCase{100, 138, ControlId::SaveTo}, ZoneCase{100, 139, ControlId::TaskFile},
-                    ZoneCase{100, 171, ControlId::TaskFile}, ZoneCase{299, 290, ControlId::TaskFile}));
+                    ZoneCase{100, 171, ControlId::TaskFile}, ZoneCase{299, 290, ControlId::TaskFile}),
+    ZoneName);
 
 TEST(DropRouting, BoundariesFollowTheCurrentGeometryWithTruncatingDivision) {
     DropGeometry moved = kDesigned;

@@ -7,7 +7,6 @@
 #include "ExtractWave.h"
 #include "FakePlatform.h"
 #include "TestFiles.h"
-#include "Texts.h"
 
 namespace {
 
@@ -144,7 +143,7 @@ TEST_F(ExtractWaveTest, RefusesBadRequestsBeforeAnyOutputExists) {
     for (const auto& c : cases) {
         FakePlatform fresh;
         EXPECT_EQ(ExtractWave(c.request, values, fresh), ExtractOutcome::Refused) << c.what;
-        EXPECT_EQ(fresh.messages, (std::vector<ShownMessage>{{c.text, c.caption, MessageKind::Error}})) << c.what;
+        EXPECT_EQ(fresh.messages, (std::vector<ShownMessage>{{c.text, c.caption}})) << c.what;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.what;
         EXPECT_TRUE(fresh.enabled.empty()) << c.what;
         EXPECT_EQ(fresh.player.calls.front(), "Mode") << "the preview is released first: " << c.what;
@@ -156,7 +155,7 @@ TEST_F(ExtractWaveTest, DataSizeLimitIsTheLargestTheHeaderCanHold) {
     MakeInput(1000);
     // 2147 passes of 1000000 bytes plus the intro: 2147483611 fits the RIFF size, one more does not.
     EXPECT_EQ(Run(Request(0, 483612, 5000, 1005000, 2147)), ExtractOutcome::Refused);
-    EXPECT_EQ(host.messages.back(), (ShownMessage{"出力ファイルが大きすぎます", "エラー", MessageKind::Error}));
+    EXPECT_EQ(host.messages.back(), (ShownMessage{"出力ファイルが大きすぎます", "エラー"}));
     EXPECT_FALSE(std::filesystem::exists(out));
 
     // The input is short, so the job is cut short at once, having written the header.
@@ -239,7 +238,7 @@ TEST_F(ExtractWaveTest, ExitButtonStopsTheCopyAndKeepsTheFileWhole) {
     host.onProcessMessages = [this] {
         if (host.processCount == 2) values.KeepRunning = false;  // during the first loop pass
     };
-    EXPECT_EQ(Run(Request(0, 1000, 0, 100000, 3, true)), ExtractOutcome::Complete);
+    EXPECT_EQ(Run(Request(0, 1000, 0, 100000, 3, true)), ExtractOutcome::Stopped);
     EXPECT_EQ(Data(), Concat({Input(0, 1000), Input(0, 100000 - 65536)}));
     EXPECT_EQ(host.captions.back(), "Dravolin");
     EXPECT_EQ(host.processCount, 2);
@@ -302,7 +301,7 @@ TEST_F(ExtractWaveTest, AFailingWriteIsReportedAndNeverSuccess) {
         const ExtractRequest request{in, "/dev/full", 0, length, 0, 0, 0, false, false};
         EXPECT_EQ(ExtractWave(request, values, fresh), ExtractOutcome::WriteFailed);
         EXPECT_EQ(fresh.messages,
-                  (std::vector<ShownMessage>{{"ファイルの書き込みに失敗しました", "/dev/full", MessageKind::Error}}));
+                  (std::vector<ShownMessage>{{"ファイルの書き込みに失敗しました", "/dev/full"}}));
         EXPECT_EQ(fresh.captions.back(), "ファイルの書き込みに失敗しました");
         EXPECT_TRUE(fresh.enabled[ControlId::Button1]);
         if (length > 100) {

@@ -31,7 +31,6 @@ public:
         calls.push_back("FileName=" + path);
         fileName = path;
     }
-    const std::string& FileName() const override { return fileName; }
     bool Open() override {
         calls.push_back("Open");
         if (openSucceeds) mode = PlayerMode::Stopped;
@@ -41,15 +40,12 @@ public:
         calls.push_back("Play");
         mode = PlayerMode::Playing;
     }
-
-private:
-    std::string fileName;
+    std::string fileName;  // the file the last SetFileName named
 };
 
 struct ShownMessage {
     std::string text;
     std::string caption;
-    MessageKind kind;
     bool operator==(const ShownMessage&) const = default;
 };
 
@@ -72,13 +68,13 @@ public:
     std::function<void()> onProcessMessages;
     RecordingPlayer player;
 
-    void SetCaption(const std::string& text) override { captions.push_back(text); }
+    void SetCaption(const std::string& text, CaptionKind) override { captions.push_back(text); }
     void ProcessMessages() override {
         ++processCount;
         if (onProcessMessages) onProcessMessages();
     }
-    void MessageBox(const std::string& text, const std::string& caption, MessageKind kind) override {
-        messages.push_back({text, caption, kind});
+    void MessageBox(const std::string& text, const std::string& caption) override {
+        messages.push_back({text, caption});
         events.push_back("box:" + text);
     }
     void SetEnabled(ControlId control, bool on) override {

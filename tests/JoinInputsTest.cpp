@@ -93,7 +93,7 @@ TEST_F(JoinInputs, MissingInputsStopTheLineAndTheRunGoesOn) {
 TEST_F(JoinInputs, AMissingOutputFolderSkipsTheLineBeforeTempWav) {
     values.SetText(ControlId::SaveTo, dir / "nowhere");
     Run("/conv first.bin 0 second.bin 0 out.wav\n");
-    EXPECT_EQ(platform.messages.front(), (ShownMessage{"出力フォルダが見つかりません", "エラー", MessageKind::Error}));
+    EXPECT_EQ(platform.messages.front(), (ShownMessage{"出力フォルダが見つかりません", "エラー"}));
     EXPECT_FALSE(Exists("temp.wav"));
 }
 

@@ -61,8 +61,8 @@ protected:
 
     std::vector<ShownMessage> Messages(std::initializer_list<std::string> taskErrors, bool finished = true) const {
         std::vector<ShownMessage> out;
-        for (const auto& text : taskErrors) out.push_back({text, "タスクファイルエラー", MessageKind::Error});
-        if (finished) out.push_back({"終了しました", "終了", MessageKind::Notice});
+        for (const auto& text : taskErrors) out.push_back({text, "タスクファイルエラー"});
+        if (finished) out.push_back({"終了しました", "終了"});
         return out;
     }
 

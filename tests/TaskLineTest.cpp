@@ -22,7 +22,9 @@ struct Describe {
         return "join " + l.First + " " + std::to_string(l.IntroOffset) + " " + l.Second + " " +
                std::to_string(l.LoopOffset) + " " + l.Output;
     }
-    std::string operator()(const RefusedLine& l) const { return "refused " + std::string(l.Message); }
+    std::string operator()(const RefusedLine& l) const {
+        return l.Fault == LineFault::NameTooLong ? "refused name too long" : "refused number out of range";
+    }
 };
 
 std::string Parse(const std::string& piece) { return std::visit(Describe{}, ParseTaskLine(piece)); }
@@ -98,18 +100,18 @@ TEST(TaskLine, LongNamesAndWideNumbersAreRefused) {
     const std::string tooLong(kMaxTaskName + 1, 'n');
     ExpectParses({
         {longest + " " + longest + " 1 2 3 4", "data " + longest + " " + longest + " 1 2 3 4"},
-        {"in.dat " + tooLong + " 1 2 3 4", "refused ファイル名が長すぎます"},
-        {tooLong + " out.wav A B C D", "refused ファイル名が長すぎます"},
-        {"/conv a 0 b 0 " + tooLong, "refused ファイル名が長すぎます"},
+        {"in.dat " + tooLong + " 1 2 3 4", "refused name too long"},
+        {tooLong + " out.wav A B C D", "refused name too long"},
+        {"/conv a 0 b 0 " + tooLong, "refused name too long"},
         {"capt=" + tooLong, "capt " + tooLong},
         {"a b 2147483647 -2147483648 0 0", "data a b 2147483647 -2147483648 0 0"},
-        {"a b 2147483648 0 0 0", "refused 数値が範囲外です"},
-        {"a b -2147483649 0 0 0", "refused 数値が範囲外です"},
-        {"a b 0 0 0 99999999999999999999999", "refused 数値が範囲外です"},
-        {"a b 1FFFFFFFF 0 0 A", "refused 数値が範囲外です"},
-        {"a b -FFFFFFFF 0 0 A", "refused 数値が範囲外です"},
+        {"a b 2147483648 0 0 0", "refused number out of range"},
+        {"a b -2147483649 0 0 0", "refused number out of range"},
+        {"a b 0 0 0 99999999999999999999999", "refused number out of range"},
+        {"a b 1FFFFFFFF 0 0 A", "refused number out of range"},
+        {"a b -FFFFFFFF 0 0 A", "refused number out of range"},
         {"a b -80000000 0 0 A", "data a b -2147483648 0 0 10"},
-        {"4294967296Hz 16bit stereo", "refused 数値が範囲外です"},
-        {"/conv a.dat 0 b.dat 3000000000 c.wav", "refused 数値が範囲外です"},
+        {"4294967296Hz 16bit stereo", "refused number out of range"},
+        {"/conv a.dat 0 b.dat 3000000000 c.wav", "refused number out of range"},
     });
 }

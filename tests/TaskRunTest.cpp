@@ -131,7 +131,7 @@ TEST_F(TaskRun, ATaskFileThatDoesNotOpenChangesNothing) {
         values.SetLoopCount(5);
         form.Button2Click(ControlId::Button2);
         EXPECT_EQ(platform.messages,
-                  (std::vector<ShownMessage>{{"タスクファイルのオープンに失敗", path, MessageKind::Error}}));
+                  (std::vector<ShownMessage>{{"タスクファイルのオープンに失敗", path}}));
         EXPECT_TRUE(platform.enabled.empty()) << "Button2 never disabled";
         EXPECT_TRUE(platform.controlTexts.empty()) << "no label refreshed";
         EXPECT_EQ(values.LoopCount(), 5);

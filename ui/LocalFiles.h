@@ -2,9 +2,17 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
-// The two file-system questions every face answers the same way.
+// The file names the window works with, and the two file-system questions every face
+// answers the same way.
+
+// Appended to folder texts; a folder text that already ends in it gets nothing.
+inline constexpr char kFolderSeparator = '/';
+
+// Where the test previews and the join line's joined input go, in the current directory.
+inline constexpr std::string_view kPreviewFile = "temp.wav";
 
 // True for an existing folder; a file of that name does not count.
 inline bool LocalFolderExists(const std::string& path) {

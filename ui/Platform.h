@@ -3,11 +3,27 @@
 #include <string>
 
 #include "ControlId.h"
-#include "JobHost.h"
+#include "PreviewPlayer.h"
+
+// What a caption tells, for faces that show captions differently from a title bar.
+enum class CaptionKind {
+    Plain,     // the title, or a result that needs no word of its own
+    Progress,  // a passing state, replaced by the next
+    Warning,   // a result the user must not miss (a file cut short)
+};
 
 // Everything the window's handlers ask of the window and the operating system.
-class Platform : public JobHost {
+class Platform {
 public:
+    virtual ~Platform() = default;
+
+    virtual void SetCaption(const std::string& text, CaptionKind kind) = 0;
+    // Runs every pending event of the window and returns when none is left.
+    virtual void ProcessMessages() = 0;
+    // A modal box with one OK button and no icon; returns when the user has closed it.
+    virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+    virtual void SetEnabled(ControlId control, bool enabled) = 0;
+    virtual PreviewPlayer& Player() = 0;
     // The standard error display: a box with the text of something that went wrong unexpectedly.
     virtual void ShowError(const std::string& text) = 0;
     // The outer width of the window, in device-independent pixels.

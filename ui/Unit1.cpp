@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "DecimalReading.h"
-#include "RunTaskFile.h"
-#include "Texts.h"
+#include "LocalFiles.h"
+#include "TextCatalog.h"
 
 namespace {
 
@@ -39,12 +39,12 @@ void EnsureTrailingSeparator(FormValues& values, ControlId folder) {
 }  // namespace
 
 std::string SecondsLabel(const std::string& positionText, int32_t bytePerSec) {
-    if (bytePerSec == 0) return "???sec";
+    if (bytePerSec == 0) return Text(TextId::SecondsUnknown);
     const double seconds = ReadFloating(positionText) / static_cast<double>(bytePerSec);
-    if (!(seconds >= 0)) return "???sec";
+    if (!(seconds >= 0)) return Text(TextId::SecondsUnknown);
     char buffer[512];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 5);
-    return std::string(buffer, result.ptr) + "sec";
+    return Text(TextId::Seconds, {std::string_view(buffer, static_cast<size_t>(result.ptr - buffer))});
 }
 
 TForm1::TForm1(Platform& platform) : platform_(platform) {
@@ -57,19 +57,19 @@ TForm1::TForm1(Platform& platform) : platform_(platform) {
     values_.JobText.clear();
     values_.SelectChannel(0);
     SamplePerSecChange();
-    platform_.SetCaption(std::string(texts::AppTitle));
+    platform_.SetCaption(Text(TextId::AppTitle), CaptionKind::Plain);
     EndChange();
     UpDown1Click();
     platform_.AcceptDrops(true);
     values_.KeepRunning = true;
-    values_.CaptText = std::string(texts::Converting);
+    values_.CaptText = Text(TextId::Converting);
 }
 
 void TForm1::FormCreate() { Button3Click(); }
 
 void TForm1::SamplePerSecChange() { ::SamplePerSecChange(values_); }
 
-void TForm1::Button2Click(ControlId) { RunTaskFile(*this); }
+TaskRunOutcome TForm1::Button2Click(ControlId) { return RunTaskFile(*this); }
 
 void TForm1::EndChange() {
     for (const auto& [edit, label] : kPositionLabels) {
@@ -78,14 +78,14 @@ void TForm1::EndChange() {
 }
 
 void TForm1::UpDown1Click() {
-    platform_.SetControlText(ControlId::Loops, std::to_string(values_.LoopCount()) + "回ループ");
+    platform_.SetControlText(ControlId::Loops, Text(TextId::LoopCount, {std::to_string(values_.LoopCount())}));
     EndChange();
 }
 
 void TForm1::Button3Click() {
     manualMode_ = !manualMode_;
     platform_.SetWindowWidth(manualMode_ ? kManualWidth : kAutoWidth);
-    platform_.SetControlText(ControlId::Button3, manualMode_ ? "<<自動" : "手動>>");
+    platform_.SetControlText(ControlId::Button3, Text(manualMode_ ? TextId::ToAutomatic : TextId::ToManual));
 }
 
 void TForm1::Button4Click() {
@@ -95,7 +95,7 @@ void TForm1::Button4Click() {
 
 void TForm1::FormClose() {
     platform_.AcceptDrops(false);
-    platform_.DeleteFile(std::string(texts::PreviewFile));
+    platform_.DeleteFile(std::string(kPreviewFile));
 }
 
 bool TForm1::CheckFolders() {
@@ -103,7 +103,7 @@ bool TForm1::CheckFolders() {
     EnsureTrailingSeparator(values_, ControlId::LoadFrom);
     const std::string& saveTo = values_.Text(ControlId::SaveTo);
     if (!saveTo.empty() && !platform_.FolderExists(saveTo)) {
-        platform_.MessageBox(std::string(texts::OutputFolderMissing), std::string(texts::Error), MessageKind::Error);
+        platform_.MessageBox(Text(TextId::OutputFolderMissing), Text(TextId::Error));
         return false;
     }
     return true;
@@ -117,7 +117,7 @@ bool TForm1::BuildRequest(ControlId sender, ExtractRequest& request) const {
     const int32_t w = Wrap32(int64_t{5} * values_.Format.BytePerSec);
 
     request = ExtractRequest{};
-    request.OutputPath = std::string(texts::PreviewFile);
+    request.OutputPath = std::string(kPreviewFile);
     request.Test = true;
     request.LoopStart = ls;
     request.LoopEnd = le;
@@ -160,10 +160,19 @@ bool TForm1::BuildRequest(ControlId sender, ExtractRequest& request) const {
     return true;
 }
 
-void TForm1::Button1Click(ControlId sender) {
+ExtractOutcome TForm1::Button1Click(ControlId sender) {
     const bool capture = sender == ControlId::None || sender == ControlId::Button1;
-    if (capture && !CheckFolders()) return;
+    if (capture && !CheckFolders()) return ExtractOutcome::Refused;
     ExtractRequest request;
-    if (!BuildRequest(sender, request)) return;
-    ExtractWave(request, values_, platform_);
+    if (!BuildRequest(sender, request)) return ExtractOutcome::Refused;
+    return ExtractWave(request, values_, platform_);
+}
+
+void TForm1::Tell(const std::string& text, const std::string& caption) { platform_.MessageBox(text, caption); }
+
+void TForm1::EnableTaskButton(bool enabled) { platform_.SetEnabled(ControlId::Button2, enabled); }
+
+void TForm1::ShowCaptionNow(const std::string& text) {
+    platform_.SetCaption(text, CaptionKind::Progress);
+    platform_.ProcessMessages();
 }

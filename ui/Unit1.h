@@ -5,10 +5,12 @@
 #include "ExtractWave.h"
 #include "FormValues.h"
 #include "Platform.h"
+#include "RunTaskFile.h"
+#include "TaskForm.h"
 
 // The main window's state and every handler, free of any toolkit. The view shows Values()
 // and turns the user's actions into these calls; everything else goes through Platform.
-class TForm1 {
+class TForm1 final : public TaskForm {
 public:
     static constexpr int kAutoWidth = 300;
     static constexpr int kManualWidth = 790;
@@ -19,31 +21,42 @@ public:
     TForm1(const TForm1&) = delete;
     TForm1& operator=(const TForm1&) = delete;
 
-    FormValues& Values() { return values_; }
+    FormValues& Values() override { return values_; }
     const FormValues& Values() const { return values_; }
-    Platform& World() { return platform_; }
-    bool ManualMode() const { return manualMode_; }
 
+    // After construction: switches to the narrow automatic view.
     void FormCreate();
     // The capture button, the five test buttons, or ControlId::None for a capture from code.
-    void Button1Click(ControlId sender);
+    ExtractOutcome Button1Click(ControlId sender);
     // The task run button: performs the whole task file before it returns.
-    void Button2Click(ControlId sender);
+    TaskRunOutcome Button2Click(ControlId sender);
+    // A position or the fade time changed: refreshes the four seconds labels.
     void EndChange();
-    void UpDown1Click();
+    // The loop count changed by the user's click: refreshes the loop label and the seconds.
+    void UpDown1Click() override;
+    // The view switch: narrow automatic view or wide manual view.
     void Button3Click();
+    // The exit button: stops a running job and closes the window.
     void Button4Click();
+    // The window closes: no more drops, and the preview file goes.
     void FormClose();
-    void SamplePerSecChange();
+    // The sample rate, the bits or the user's channel choice changed: derives the format.
+    void SamplePerSecChange() override;
     // Completes both folder texts with the separator; false (after a message) when the
     // output folder does not exist.
-    bool CheckFolders();
+    bool CheckFolders() override;
 
     // The request Button1Click would hand to the extraction, or false for a sender that is
     // none of the six buttons. Folder texts are taken as they stand.
     bool BuildRequest(ControlId sender, ExtractRequest& request) const;
 
 private:
+    // TaskForm
+    ExtractOutcome Capture() override { return Button1Click(ControlId::None); }
+    void Tell(const std::string& text, const std::string& caption) override;
+    void EnableTaskButton(bool enabled) override;
+    void ShowCaptionNow(const std::string& text) override;
+
     Platform& platform_;
     FormValues values_;
     bool manualMode_ = true;

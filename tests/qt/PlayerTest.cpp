@@ -47,7 +47,7 @@ class PlayerTest : public QObject {
 private:
     ScratchDir scratch;
     std::vector<std::string> errors;
-    QtPreviewPlayer player{[this](const std::string& text) { errors.push_back(text); }};
+    QtPreviewPlayer player{[this](const std::string&, const std::string& text) { errors.push_back(text); }};
 
 private slots:
     void init() {

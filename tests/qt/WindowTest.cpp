@@ -36,13 +36,9 @@ public:
     PlayerMode Mode() override { throw std::runtime_error("the audio device has gone away"); }
     void Stop() override {}
     void Close() override {}
-    void SetFileName(const std::string& path) override { fileName_ = path; }
-    const std::string& FileName() const override { return fileName_; }
+    void SetFileName(const std::string&) override {}
     bool Open() override { return false; }
     void Play() override {}
-
-private:
-    std::string fileName_;
 };
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }

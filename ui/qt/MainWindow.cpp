@@ -17,12 +17,14 @@
 #include "DropRouting.h"
 #include "LocalFiles.h"
 #include "QtPreviewPlayer.h"
-#include "Texts.h"
+#include "TextCatalog.h"
 #include "UpDownArrows.h"
 
 namespace {
 
 QString ToQt(const std::string& text) { return QString::fromStdString(text); }
+
+QString ToQt(TextId id) { return ToQt(Text(id)); }
 
 bool IsAutoSizedLabel(ControlId id) {
     for (const ControlPlace& place : kLabels) {
@@ -47,7 +49,7 @@ ControlRect RectOf(const QWidget* widget) {
 }
 
 QWidget* MakeControl(QWidget* parent, const ControlPlace& place) {
-    const QString text = QString::fromUtf8(place.Text);
+    const QString text = place.Text ? ToQt(*place.Text) : QString();
     QWidget* widget = nullptr;
     switch (place.Kind) {
     case ControlKind::Edit: {
@@ -70,7 +72,7 @@ QWidget* MakeControl(QWidget* parent, const ControlPlace& place) {
         break;
     case ControlKind::ComboBox: {
         auto* combo = new QComboBox(parent);
-        combo->addItems({QStringLiteral("ステレオ"), QStringLiteral("モノラル")});
+        combo->addItems({ToQt(TextId::Stereo), ToQt(TextId::Mono)});
         widget = combo;
         break;
     }
@@ -104,7 +106,9 @@ MainWindow::MainWindow(MessageFunction showMessage, PreviewPlayer* player)
       showMessage_(std::move(showMessage)),
       player_(player) {
     if (player_ == nullptr) {
-        ownPlayer_ = std::make_unique<QtPreviewPlayer>([this](const std::string& text) { ShowError(text); });
+        ownPlayer_ = std::make_unique<QtPreviewPlayer>([this](const std::string& path, const std::string& text) {
+            ShowError(text.empty() ? Text(TextId::PlayerOpenFailed, {path}) : text);
+        });
         player_ = ownPlayer_.get();
     }
     setFont(DesignedFont());
@@ -187,7 +191,7 @@ void MainWindow::Forward(const std::function<void()>& handler) {
     } catch (const std::exception& e) {
         ShowError(e.what());
     } catch (...) {
-        ShowError("Unknown error");
+        ShowError(Text(TextId::UnknownError));
     }
 }
 
@@ -212,19 +216,19 @@ void MainWindow::ShowValue(ControlId id) {
     // UpDown1 shows no number of its own: the loop label does.
 }
 
-void MainWindow::SetCaption(const std::string& text) {
+void MainWindow::SetCaption(const std::string& text, CaptionKind) {
     const QString title = ToQt(text);
     if (title != windowTitle()) setWindowTitle(title);
 }
 
 void MainWindow::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void MainWindow::MessageBox(const std::string& text, const std::string& caption, MessageKind) {
+void MainWindow::MessageBox(const std::string& text, const std::string& caption) {
     showMessage_(this, QMessageBox::NoIcon, ToQt(caption), ToQt(text));
 }
 
 void MainWindow::ShowError(const std::string& text) {
-    showMessage_(this, QMessageBox::Critical, QString::fromUtf8(texts::AppTitle.data(), texts::AppTitle.size()), ToQt(text));
+    showMessage_(this, QMessageBox::Critical, ToQt(TextId::AppTitle), ToQt(text));
 }
 
 void MainWindow::ModalMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {

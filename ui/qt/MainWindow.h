@@ -35,9 +35,9 @@ public:
     QWidget* Control(ControlId id) const;
 
     // Platform
-    void SetCaption(const std::string& text) override;
+    void SetCaption(const std::string& text, CaptionKind kind) override;
     void ProcessMessages() override;
-    void MessageBox(const std::string& text, const std::string& caption, MessageKind kind) override;
+    void MessageBox(const std::string& text, const std::string& caption) override;
     void SetEnabled(ControlId control, bool enabled) override;
     PreviewPlayer& Player() override { return *player_; }
     void ShowError(const std::string& text) override;

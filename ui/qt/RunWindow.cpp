@@ -5,7 +5,7 @@
 #include <QApplication>
 
 #include "MainWindow.h"
-#include "Texts.h"
+#include "TextCatalog.h"
 
 int RunWindow(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -18,7 +18,7 @@ int RunWindow(int argc, char** argv) {
     } catch (const std::exception& e) {
         // Only construction can get here: every handler is guarded inside the window.
         MainWindow::ModalMessageBox(nullptr, QMessageBox::Critical,
-                                    QString::fromUtf8(texts::AppTitle.data(), texts::AppTitle.size()),
+                                    QString::fromStdString(Text(TextId::AppTitle)),
                                     QString::fromStdString(e.what()));
     }
     return 0;

@@ -3,17 +3,24 @@
 #include <string>
 
 #include "JoinInputs.h"
-#include "TaskError.h"
-#include "TaskTexts.h"
-#include "Unit1.h"
 
 namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+TextId MessageFor(LineFault fault) {
+    switch (fault) {
+    case LineFault::NameTooLong:
+        return TextId::NameTooLong;
+    case LineFault::NumberOutOfRange:
+        break;
+    }
+    return TextId::NumberOutOfRange;
+}
+
 }  // namespace
 
-TaskRunner::TaskRunner(TForm1& form)
+TaskRunner::TaskRunner(TaskForm& form)
     : form_(form),
       savedLoopCount_(form.Values().LoopCount()),
       savedFadeCheck_(form.Values().Checked(ControlId::FadeCheck)) {}
@@ -29,18 +36,21 @@ void TaskRunner::RestoreLoops() {
     form_.UpDown1Click();
 }
 
+void TaskRunner::Refuse(TextId message) {
+    form_.Tell(Text(message), Text(TextId::TaskFileError));
+    anyFailed_ = true;
+}
+
+void TaskRunner::Note(ExtractOutcome outcome) {
+    if (outcome != ExtractOutcome::Complete) anyFailed_ = true;
+}
+
 void TaskRunner::Do(const DataLine& line) {
     FormValues& values = form_.Values();
     const int32_t unitSize = flags_.BlockUnits ? values.Format.Channels * values.Format.BytePerSample : 1;
-    if (unitSize == 0) {
-        ShowTaskError(form_.World(), texts::BlockSizeZero);
-        return;
-    }
+    if (unitSize == 0) return Refuse(TextId::BlockSizeZero);
     const std::optional<Placement> placed = PlaceDataLine(line, flags_, prevEnd_, unitSize);
-    if (!placed) {
-        ShowTaskError(form_.World(), texts::NumberOutOfRange);
-        return;
-    }
+    if (!placed) return Refuse(TextId::NumberOutOfRange);
 
     values.SetText(ControlId::LoadFromFile, line.Input);
     values.SetText(ControlId::SaveToFile, line.Output);
@@ -49,7 +59,7 @@ void TaskRunner::Do(const DataLine& line) {
     values.SetText(ControlId::LoopStart, std::to_string(placed->LoopStart));
     values.SetText(ControlId::LoopEnd, std::to_string(placed->LoopEnd));
     prevEnd_ = flags_.ChainFromPrevious ? placed->End : 0;
-    form_.Button1Click(ControlId::None);
+    Note(form_.Capture());
 }
 
 void TaskRunner::Do(const CaptionLine& line) { form_.Values().CaptText = line.Prefix; }
@@ -89,6 +99,6 @@ void TaskRunner::Do(const TypeLine& line) {
     }
 }
 
-void TaskRunner::Do(const JoinLine& line) { JoinInputs(form_, line); }
+void TaskRunner::Do(const JoinLine& line) { Note(JoinInputs(form_, line)); }
 
-void TaskRunner::Do(const RefusedLine& line) { ShowTaskError(form_.World(), line.Message); }
+void TaskRunner::Do(const RefusedLine& line) { Refuse(MessageFor(line.Fault)); }

@@ -4,10 +4,8 @@
 #include <string>
 
 #include "FileStreams.h"
-#include "TaskError.h"
-#include "TaskTexts.h"
-#include "Texts.h"
-#include "Unit1.h"
+#include "LocalFiles.h"
+#include "TextCatalog.h"
 
 namespace {
 
@@ -25,53 +23,45 @@ int64_t Append(InputFile& in, OutputFile& out) {
     }
 }
 
+ExtractOutcome Refuse(TaskForm& form, TextId message) {
+    form.Tell(Text(message), Text(TextId::TaskFileError));
+    return ExtractOutcome::Refused;
+}
+
 }  // namespace
 
-void JoinInputs(TForm1& form, const JoinLine& line) {
+ExtractOutcome JoinInputs(TaskForm& form, const JoinLine& line) {
     FormValues& values = form.Values();
-    Platform& platform = form.World();
-    if (!form.CheckFolders()) return;
+    if (!form.CheckFolders()) return ExtractOutcome::Refused;
     const std::string loadFrom = values.Text(ControlId::LoadFrom);
+    const std::string joinedName(kPreviewFile);
 
-    OutputFile joined = OutputFile::Create(std::string(texts::PreviewFile));
-    if (!joined.IsOpen()) {
-        ShowTaskError(platform, texts::CannotCreateTemp);
-        return;
-    }
-    platform.SetCaption(values.CaptText + std::string(texts::Preparing) + line.Output + ")");
-    platform.ProcessMessages();
+    OutputFile joined = OutputFile::Create(joinedName);
+    if (!joined.IsOpen()) return Refuse(form, TextId::CannotCreateTemp);
+    form.ShowCaptionNow(Text(TextId::Preparing, {values.CaptText, line.Output}));
 
     InputFile first = InputFile::Open(values.Text(ControlId::LoadFrom) + line.First);
-    if (!first.IsOpen()) {
-        ShowTaskError(platform, texts::FirstInputMissing);
-        return;
-    }
+    if (!first.IsOpen()) return Refuse(form, TextId::FirstInputMissing);
     const int64_t firstLength = Append(first, joined);
     first.Close();
     InputFile second = InputFile::Open(values.Text(ControlId::LoadFrom) + line.Second);
-    if (!second.IsOpen()) {
-        ShowTaskError(platform, texts::SecondInputMissing);
-        return;
-    }
+    if (!second.IsOpen()) return Refuse(form, TextId::SecondInputMissing);
     Append(second, joined);
     second.Close();
-    if (!joined.Close()) {
-        ShowTaskError(platform, texts::CannotCreateTemp);
-        return;
-    }
+    if (!joined.Close()) return Refuse(form, TextId::CannotCreateTemp);
     const int64_t loopStart = firstLength + line.LoopOffset;
     if (firstLength > std::numeric_limits<int32_t>::max() || loopStart > std::numeric_limits<int32_t>::max()) {
-        ShowTaskError(platform, texts::NumberOutOfRange);
-        return;
+        return Refuse(form, TextId::NumberOutOfRange);
     }
 
     values.SetText(ControlId::SaveToFile, line.Output);
-    values.SetText(ControlId::LoadFromFile, std::string(texts::PreviewFile));
+    values.SetText(ControlId::LoadFromFile, joinedName);
     values.SetText(ControlId::LoadFrom, "");
     values.SetText(ControlId::Start, std::to_string(line.IntroOffset));
     values.SetText(ControlId::End, std::to_string(firstLength));
     values.SetText(ControlId::LoopStart, std::to_string(loopStart));
     values.SetText(ControlId::LoopEnd, "-1");
-    form.Button1Click(ControlId::None);
+    const ExtractOutcome outcome = form.Capture();
     values.SetText(ControlId::LoadFrom, loadFrom);
+    return outcome;
 }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "AudioFormat.h"
 #include "ControlId.h"
@@ -69,6 +70,10 @@ private:
     Handlers handlers_;
     Observer observer_;
 };
+
+// The format of the raw data as typed: sample rate text, bits-per-sample text and the
+// channel item (0 stereo, 1 mono). Nothing is bounded; every width wraps as stored.
+AudioFormat DeriveAudioFormat(std::string_view samplePerSec, std::string_view bit, int channelIndex);
 
 // Derives Format from SamplePerSec, Bit and the channel choice.
 void SamplePerSecChange(FormValues& values);

@@ -5,34 +5,31 @@
 
 #include "TaskFileReader.h"
 #include "TaskRunner.h"
-#include "TaskTexts.h"
-#include "Texts.h"
-#include "Unit1.h"
+#include "TextCatalog.h"
 
 namespace {
 
 // The end steps of every run: the task button back, the caption prefix, and the loop count
 // and fade setting as the run found them.
-void EndRun(TForm1& form, TaskRunner& runner) {
-    form.World().SetEnabled(ControlId::Button2, true);
-    form.Values().CaptText = std::string(texts::Converting);
+void EndRun(TaskForm& form, TaskRunner& runner) {
+    form.EnableTaskButton(true);
+    form.Values().CaptText = Text(TextId::Converting);
     runner.RestoreLoops();
 }
 
 }  // namespace
 
-void RunTaskFile(TForm1& form) {
+TaskRunOutcome RunTaskFile(TaskForm& form) {
     FormValues& values = form.Values();
-    Platform& platform = form.World();
     const std::string path = values.Text(ControlId::TaskFile);
     std::optional<TaskFileReader> reader = TaskFileReader::Open(path);
     TaskRunner runner(form);
     if (!reader) {
-        platform.MessageBox(std::string(texts::TaskFileOpenFailed), path, MessageKind::Error);
-        return;
+        form.Tell(Text(TextId::TaskFileOpenFailed), path);
+        return TaskRunOutcome::NotOpened;
     }
 
-    platform.SetEnabled(ControlId::Button2, false);
+    form.EnableTaskButton(false);
     form.UpDown1Click();
     std::string piece;
     try {
@@ -43,7 +40,6 @@ void RunTaskFile(TForm1& form) {
     }
     reader.reset();
     EndRun(form, runner);
-    if (values.Checked(ControlId::EndAtten)) {
-        platform.MessageBox(std::string(texts::Finished), std::string(texts::FinishedCaption), MessageKind::Notice);
-    }
+    if (values.Checked(ControlId::EndAtten)) form.Tell(Text(TextId::Finished), Text(TextId::FinishedCaption));
+    return runner.AnyFailed() ? TaskRunOutcome::SomeFailed : TaskRunOutcome::AllWritten;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "DecimalReading.h"
+
 FormValues::FormValues()
     : texts_{
           {ControlId::LoadFrom, ""},       {ControlId::SaveTo, ""},      {ControlId::TaskFile, ""},
@@ -89,6 +91,15 @@ void FormValues::ChooseChannel(int index) {
 
 void FormValues::Changed(ControlId id) {
     if (observer_) observer_(id);
+}
+
+AudioFormat DeriveAudioFormat(std::string_view samplePerSec, std::string_view bit, int channelIndex) {
+    AudioFormat format;
+    format.SampleRate = ReadDecimal(samplePerSec);
+    format.Channels = static_cast<int16_t>(2 - channelIndex);
+    format.BytePerSample = static_cast<int16_t>(ReadDecimal(bit) / 8);
+    format.BytePerSec = Wrap32(int64_t{format.Channels} * format.SampleRate * format.BytePerSample);
+    return format;
 }
 
 void SamplePerSecChange(FormValues& values) {

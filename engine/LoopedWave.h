@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "ExtractionFiles.h"
+
+// How whoever runs a copy follows and steers it.
+struct CopyControl {
+    // A progress point: bytesDone of the plan's data bytes are written.
+    std::function<void(int64_t bytesDone)> Progress;
+    // Asked before every block and after every progress point; false stops the copy.
+    std::function<bool()> KeepGoing;
+};
+
+enum class WriteStatus {
+    Complete,
+    Stopped,      // KeepGoing said no; what was written stays, the file ends properly
+    CutShort,     // a read from the input failed: it ended before a segment did
+    WriteFailed,  // the output could not be written
+};
+
+struct WriteOutcome {
+    WriteStatus Status = WriteStatus::Complete;
+    std::string SystemReason;  // why a write failed, in the system's words
+};
+
+// Writes the planned file: the header, every segment, the trailer. A progress point follows
+// every unit after which the units still to go in a segment are a multiple of 65536 (bytes,
+// or samples in a fade); between two points the bytes move in large blocks.
+//
+// After a cut intro nothing more is copied; after a cut loop pass the other passes run but
+// the fade does not. Both files are closed when it returns.
+WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control);

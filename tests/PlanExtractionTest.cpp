@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "ExtractJob.h"
+#include "LoopedWave.h"
+#include "TestFiles.h"
+
+namespace {
+
+ExtractJob Job(int64_t s, int64_t e, int64_t ls, int64_t le, int32_t loops, int64_t fade = 0) {
+    ExtractJob job;
+    job.InputPath = "in.bin";
+    job.OutputPath = "out.wav";
+    job.IntroStart = s;
+    job.IntroEnd = e;
+    job.LoopStart = ls;
+    job.LoopEnd = le;
+    job.LoopCount = loops;
+    job.FadeBytes = fade;
+    return job;
+}
+
+std::string Describe(const std::variant<ExtractionPlan, Refusal>& planned) {
+    if (const Refusal* r = std::get_if<Refusal>(&planned)) return "refused " + std::to_string(static_cast<int>(*r));
+    const ExtractionPlan& plan = std::get<ExtractionPlan>(planned);
+    std::ostringstream out;
+    for (const Segment& s : plan.Segments) {
+        out << "IPF"[static_cast<int>(s.Kind)] << s.Start << "+" << s.Length << " ";
+    }
+    out << "= " << plan.DataSize;
+    return out.str();
+}
+
+}  // namespace
+
+TEST(PlanExtraction, ResolvesChecksAndLaysOutTheSegments) {
+    const int64_t length = 5000;
+    const struct {
+        const char* what;
+        ExtractJob job;
+        std::string plan;
+    } cases[] = {
+        {"intro, passes, fade", Job(0, 100, 1000, 1300, 2, 500), "I0+100 P1000+300 P1000+300 F1000+300 = 1000"},
+        {"empty parts leave no segment", Job(7, 7, 10, 10, 3, 100), "= 0"},
+        {"negative end is the length", Job(4000, -7, 0, 0, 0), "I4000+1000 = 1000"},
+        {"negative start counts back from its end", Job(-1001, -1, -101, -1, 1), "I4000+1000 P4900+100 = 1100"},
+        {"a start still negative stays for the copy", Job(-6000, -1, 0, 0, 0), "I-999+5999 = 5999"},
+        {"backwards loop without passes", Job(0, 10, 500, 100, 0, 4000), "I0+10 = 10"},
+        {"fade rounds down to whole 16-bit samples", Job(0, 0, 0, 301, 0, 1000), "F0+300 = 300"},
+        {"no output name", [] { ExtractJob j = Job(0, 10, 0, 0, 0); j.OutputPath.clear(); return j; }(),
+         "refused " + std::to_string(static_cast<int>(Refusal::NoOutputName))},
+        {"intro backwards", Job(10, 5, 0, 0, 0), "refused " + std::to_string(static_cast<int>(Refusal::BadIntroRange))},
+        {"loop backwards with a pass", Job(0, 5, 10, 5, 1),
+         "refused " + std::to_string(static_cast<int>(Refusal::BadLoopRange))},
+        {"data size one beyond the header's limit", Job(0, 483612, 5000, 1005000, 2147),
+         "refused " + std::to_string(static_cast<int>(Refusal::TooLarge))},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Describe(PlanExtraction(c.job, length)), c.plan) << c.what;
+
+    const auto largest = PlanExtraction(Job(0, 483611, 5000, 1005000, 2147), length);
+    ASSERT_TRUE(std::holds_alternative<ExtractionPlan>(largest));
+    EXPECT_EQ(std::get<ExtractionPlan>(largest).DataSize, 2147483611);
+}
+
+TEST(PlanExtraction, FadeSamplesFollowTheFormatsWidth) {
+    const struct {
+        int16_t bytePerSample;
+        SampleEncoding encoding;
+        int64_t fade;
+    } cases[] = {
+        {1, SampleEncoding::U8, 99}, {2, SampleEncoding::S16LE, 98}, {3, SampleEncoding::S24LE, 99},
+        {4, SampleEncoding::S32LE, 96}, {5, SampleEncoding::S16LE, 98}, {0, SampleEncoding::S16LE, 98},
+    };
+    for (const auto& c : cases) {
+        ExtractJob job = Job(0, 0, 0, 1000, 0, 99);
+        job.Format.BytePerSample = c.bytePerSample;
+        const ExtractionPlan plan = std::get<ExtractionPlan>(PlanExtraction(job, 1000));
+        EXPECT_EQ(plan.FadeEncoding, c.encoding) << c.bytePerSample;
+        EXPECT_EQ(plan.DataSize, c.fade) << c.bytePerSample;
+    }
+}
+
+TEST(WriteLoopedWave, AStopBeforeTheFirstBlockWritesAnEmptyButWholeFile) {
+    ScratchDir dir;
+    WriteBytes(dir / "in.bin", PatternBytes(1000));
+    ExtractJob job = Job(0, 500, 0, 500, 2);
+    job.InputPath = dir / "in.bin";
+    job.OutputPath = dir / "out.wav";
+    auto opened = OpenExtraction(job);
+    ASSERT_TRUE(std::holds_alternative<OpenedExtraction>(opened));
+    int points = 0;
+    const WriteOutcome outcome =
+        WriteLoopedWave(std::get<OpenedExtraction>(std::move(opened)), {[&](int64_t) { ++points; }, [] { return false; }});
+    EXPECT_EQ(outcome.Status, WriteStatus::Stopped);
+    EXPECT_EQ(points, 0);
+    const std::vector<char> file = ReadBytes(dir / "out.wav");
+    ASSERT_EQ(file.size(), 48u) << "header and trailer, no data";
+    EXPECT_EQ(U32At(file, 40), 1500u) << "the header keeps the planned size";
+}
+
+TEST(WriteLoopedWave, ProgressPointsCountDataBytesAcrossSegments) {
+    ScratchDir dir;
+    WriteBytes(dir / "in.bin", PatternBytes(200000));
+    ExtractJob job = Job(0, 70000, 100000, 100010, 1, 4);
+    job.InputPath = dir / "in.bin";
+    job.OutputPath = dir / "out.wav";
+    std::vector<int64_t> points;
+    const WriteOutcome outcome = WriteLoopedWave(std::get<OpenedExtraction>(OpenExtraction(job)),
+                                                 {[&](int64_t done) { points.push_back(done); }, [] { return true; }});
+    EXPECT_EQ(outcome.Status, WriteStatus::Complete);
+    EXPECT_EQ(points, (std::vector<int64_t>{70000 - 65536, 70000, 70010, 70014}));
+}

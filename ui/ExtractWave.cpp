@@ -1,0 +1,143 @@
+#include "ExtractWave.h"
+
+#include <optional>
+#include <variant>
+
+#include "DecimalReading.h"
+#include "LoopedWave.h"
+#include "TextCatalog.h"
+
+namespace {
+
+// Keeps the capture and test buttons disabled while it lives, so that they come back on every
+// way out of a copy, an unexpected error included.
+class ConvertButtonsOff {
+public:
+    explicit ConvertButtonsOff(Platform& platform) : platform_(platform) { SetConvertButtons(platform_, false); }
+    ~ConvertButtonsOff() { SetConvertButtons(platform_, true); }
+    ConvertButtonsOff(const ConvertButtonsOff&) = delete;
+    ConvertButtonsOff& operator=(const ConvertButtonsOff&) = delete;
+
+private:
+    Platform& platform_;
+};
+
+void ReleasePreview(PreviewPlayer& player) {
+    switch (player.Mode()) {
+    case PlayerMode::NotReady:
+        break;
+    case PlayerMode::Playing:
+        player.Stop();
+        player.Close();
+        break;
+    default:
+        player.Close();
+        break;
+    }
+}
+
+void StartPreview(PreviewPlayer& player, const std::string& path) {
+    player.SetFileName(path);
+    if (player.Open()) player.Play();
+}
+
+ExtractJob JobFor(const ExtractRequest& request, const FormValues& values) {
+    ExtractJob job;
+    job.InputPath = request.InputPath;
+    job.OutputPath = request.OutputPath;
+    job.IntroStart = request.IntroStart;
+    job.IntroEnd = request.IntroEnd;
+    job.LoopStart = request.LoopStart;
+    job.LoopEnd = request.LoopEnd;
+    job.LoopCount = request.LoopCount;
+    job.FadeBytes = request.Fade ? int64_t{ReadDecimal(values.Text(ControlId::FadeTime))} * values.Format.BytePerSec : 0;
+    job.Format = values.Format;
+    return job;
+}
+
+void ShowRefusal(Refusal refusal, const ExtractRequest& request, Platform& platform) {
+    switch (refusal) {
+    case Refusal::InputOpenFailed:
+        platform.MessageBox(Text(TextId::OpenFailed), request.InputPath);
+        break;
+    case Refusal::NoOutputName:
+        platform.MessageBox(Text(TextId::NoOutputName), Text(TextId::Error));
+        break;
+    case Refusal::BadIntroRange:
+    case Refusal::BadLoopRange:
+        platform.MessageBox(Text(TextId::BadPositions), "");
+        break;
+    case Refusal::SameFile:
+        platform.MessageBox(Text(TextId::SameFile), Text(TextId::Error));
+        break;
+    case Refusal::TooLarge:
+        platform.MessageBox(Text(TextId::OutputTooLarge), Text(TextId::Error));
+        break;
+    case Refusal::OutputCreateFailed:
+        platform.MessageBox(Text(TextId::CannotCreateOutput), request.OutputPath);
+        break;
+    }
+}
+
+std::string JobTextFor(const ExtractRequest& request, const FormValues& values) {
+    if (request.Test) return Text(TextId::TestJob);
+    return Text(TextId::JobNames, {values.Text(ControlId::LoadFromFile), values.Text(ControlId::SaveToFile)});
+}
+
+}  // namespace
+
+void SetConvertButtons(Platform& platform, bool enabled) {
+    for (ControlId id : {ControlId::Button1, ControlId::StartTest, ControlId::EndTest, ControlId::L_StartTest,
+                         ControlId::L_EndTest, ControlId::L_Test}) {
+        platform.SetEnabled(id, enabled);
+    }
+}
+
+void ShowProgress(const FormValues& values, Platform& platform, int64_t bytesDone, int64_t dataSize) {
+    const int64_t percent = dataSize > 0 ? 100 * bytesDone / dataSize : 100;
+    platform.SetCaption(Text(TextId::ProgressCaption, {values.CaptText, std::to_string(percent), values.JobText}),
+                        CaptionKind::Progress);
+    platform.ProcessMessages();
+}
+
+ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Platform& platform) {
+    SamplePerSecChange(values);
+    ReleasePreview(platform.Player());
+
+    auto opened = OpenExtraction(JobFor(request, values));
+    if (const Refusal* refusal = std::get_if<Refusal>(&opened)) {
+        ShowRefusal(*refusal, request, platform);
+        return ExtractOutcome::Refused;
+    }
+    OpenedExtraction& files = std::get<OpenedExtraction>(opened);
+    values.JobText = JobTextFor(request, values);
+    const int64_t dataSize = files.Plan.DataSize;
+    std::optional<ConvertButtonsOff> buttonsOff(std::in_place, platform);
+    const CopyControl control{
+        .Progress = [&](int64_t bytesDone) { ShowProgress(values, platform, bytesDone, dataSize); },
+        .KeepGoing = [&] { return values.KeepRunning; },
+    };
+    const WriteOutcome outcome = WriteLoopedWave(std::move(files), control);
+
+    if (outcome.Status == WriteStatus::WriteFailed) {
+        platform.SetCaption(Text(TextId::WriteFailed), CaptionKind::Plain);
+        buttonsOff.reset();
+        platform.MessageBox(Text(TextId::WriteFailed), request.OutputPath);
+        return ExtractOutcome::WriteFailed;
+    }
+    if (outcome.Status == WriteStatus::CutShort) {
+        platform.SetCaption(Text(TextId::CutShort), CaptionKind::Warning);
+    } else {
+        platform.SetCaption(Text(TextId::AppTitle), CaptionKind::Plain);
+    }
+    if (request.Test) StartPreview(platform.Player(), request.OutputPath);
+    buttonsOff.reset();
+    switch (outcome.Status) {
+    case WriteStatus::CutShort:
+        return ExtractOutcome::CutShort;
+    case WriteStatus::Stopped:
+        return ExtractOutcome::Stopped;
+    default:
+        return ExtractOutcome::Complete;
+    }
+}

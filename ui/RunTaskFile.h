@@ -1,0 +1,12 @@
+#pragma once
+
+#include "TaskForm.h"
+
+enum class TaskRunOutcome {
+    NotOpened,   // the task file could not be opened; a message said so
+    AllWritten,  // every data and join line wrote its file completely
+    SomeFailed,  // a line was refused, failed, was cut short or stopped
+};
+
+// Performs the task file named by TaskFile, line by line, through the window's own handlers.
+TaskRunOutcome RunTaskFile(TaskForm& form);

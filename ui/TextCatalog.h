@@ -1,0 +1,78 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// Every text the user reads, named. The window, its message boxes and the command line
+// take their words from here and nowhere else.
+enum class TextId {
+    // Captions
+    AppTitle,
+    Converting,        // the progress caption's first piece until a task file sets another
+    ProgressCaption,   // %1 caption prefix, %2 percentage, %3 job text
+    JobNames,          // %1 input file name, %2 output file name
+    TestJob,
+    CutShort,
+    Preparing,         // %1 caption prefix, %2 output name
+    // Message texts and captions
+    Error,
+    OpenFailed,
+    NoOutputName,
+    BadPositions,
+    SameFile,
+    CannotCreateOutput,
+    WriteFailed,
+    OutputTooLarge,
+    OutputFolderMissing,
+    TaskFileOpenFailed,
+    TaskFileError,
+    NameTooLong,
+    NumberOutOfRange,
+    BlockSizeZero,
+    CannotCreateTemp,
+    FirstInputMissing,
+    SecondInputMissing,
+    Finished,
+    FinishedCaption,
+    UnknownError,
+    PlayerOpenFailed,  // %1 path
+    // Labels and buttons that change
+    LoopCount,         // %1 loop count
+    Seconds,           // %1 seconds
+    SecondsUnknown,
+    ToManual,
+    ToAutomatic,
+    // Fixed captions of the window's controls
+    InputFolderLabel,
+    OutputFolderLabel,
+    TaskFileLabel,
+    SecondsUnit,
+    LoopsLabel,
+    ManualHeading,
+    InputFileLabel,
+    OutputFileLabel,
+    IntroStartLabel,
+    IntroEndLabel,
+    LoopStartLabel,
+    LoopEndLabel,
+    ByteUnit,
+    SampleRateLabel,
+    BitsLabel,
+    ChannelsLabel,
+    RunTaskButton,
+    FadeCheckBox,
+    ExitButton,
+    CaptureButton,
+    TestButton,
+    LoopTestButton,
+    NotifyCheckBox,
+    Stereo,
+    Mono,
+};
+
+// The text as it stands in the catalog.
+std::string Text(TextId id);
+
+// The text with %1, %2, … replaced by the arguments in order.
+std::string Text(TextId id, std::initializer_list<std::string_view> arguments);
