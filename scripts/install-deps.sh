@@ -4,11 +4,14 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-multimedia-dev libgl-dev
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  qt6-base-dev qt6-multimedia-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
+  pulseaudio pulseaudio-utils
   fonts-ipafont-gothic
+  libflac++-dev libvorbis-dev libogg-dev libkissfft-dev
   googletest libgtest-dev libgmock-dev
   libcli11-dev
+  libsndfile1-dev flac vorbis-tools
   xvfb xauth
   clang libclang-rt-14-dev
 )
