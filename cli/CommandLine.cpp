@@ -1,5 +1,8 @@
 #include "CommandLine.h"
 
+#include <string>
+#include <vector>
+
 #include <CLI/CLI.hpp>
 
 #include "ExtractCommand.h"
@@ -8,6 +11,22 @@
 namespace {
 
 constexpr int kUsageError = 2;
+
+// The arguments for the parser, each "--name=" (an empty value) split into "--name" and an
+// empty text, so that the parser never takes the next argument as its value.
+std::vector<std::string> Arguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = argc - 1; i > 0; --i) {  // the parser wants them in reverse order
+        const std::string arg = argv[i];
+        if (arg.size() > 3 && arg.starts_with("--") && arg.back() == '=' && arg.find('=') == arg.size() - 1) {
+            args.emplace_back();
+            args.push_back(arg.substr(0, arg.size() - 1));
+        } else {
+            args.push_back(arg);
+        }
+    }
+    return args;
+}
 
 }  // namespace
 
@@ -21,7 +40,7 @@ int RunCommandLine(int argc, char** argv) {
     TaskCommand task;
     task.AddTo(app);
     try {
-        app.parse(argc, argv);
+        app.parse(Arguments(argc, argv));
     } catch (const CLI::ParseError& e) {
         const int status = app.exit(e);
         return status == 0 ? 0 : kUsageError;

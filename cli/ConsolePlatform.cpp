@@ -9,7 +9,11 @@ namespace {
 
 volatile std::sig_atomic_t gInterrupted = 0;
 
-extern "C" void OnSigint(int) { gInterrupted = 1; }
+extern "C" void OnStopSignal(int) { gInterrupted = 1; }
+
+// The signals that stop the file in progress properly: Ctrl-C, and the polite ends a
+// terminal or a service manager sends.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 constexpr const char* kClearLine = "\r\033[K";
 
@@ -18,15 +22,15 @@ constexpr const char* kClearLine = "\r\033[K";
 ConsolePlatform::ConsolePlatform(std::ostream& err, bool showProgress) : err_(err), showProgress_(showProgress) {
     gInterrupted = 0;
     struct sigaction action {};
-    action.sa_handler = OnSigint;
+    action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_RESTART;  // a second Ctrl-C ends the program at once
-    sigaction(SIGINT, &action, nullptr);
+    action.sa_flags = SA_RESETHAND | SA_RESTART;  // a second one ends the program at once
+    for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
 }
 
 ConsolePlatform::~ConsolePlatform() {
     ClearProgress();
-    std::signal(SIGINT, SIG_DFL);
+    for (int signal : kStopSignals) std::signal(signal, SIG_DFL);
 }
 
 int ConsolePlatform::ExitStatus(bool succeeded) const {
@@ -51,15 +55,19 @@ void ConsolePlatform::SetCaption(const std::string& text, CaptionKind kind) {
     }
 }
 
-void ConsolePlatform::ProcessMessages() {
+void ConsolePlatform::ProcessMessages() { PollStopRequest(); }
+
+void ConsolePlatform::PollStopRequest() {
     if (gInterrupted && !interruptHandled_) {
         interruptHandled_ = true;
         if (exitButton_) exitButton_();
     }
 }
 
-void ConsolePlatform::MessageBox(const std::string& text, const std::string& caption) {
-    PrintLine(caption.empty() ? text : text + " (" + caption + ")");
+void ConsolePlatform::MessageBox(const std::string& text, const std::string& caption, const std::string& detail) {
+    std::string line = caption.empty() ? text : text + " (" + caption + ")";
+    if (!detail.empty()) line += ": " + detail;
+    PrintLine(line);
 }
 
 void ConsolePlatform::ShowError(const std::string& text) {
@@ -68,8 +76,6 @@ void ConsolePlatform::ShowError(const std::string& text) {
 }
 
 bool ConsolePlatform::FolderExists(const std::string& path) { return LocalFolderExists(path); }
-
-void ConsolePlatform::DeleteFile(const std::string& path) { DeleteLocalFile(path); }
 
 void ConsolePlatform::PrintLine(const std::string& line) {
     ClearProgress();

@@ -8,7 +8,8 @@
 #include "SilentPlayer.h"
 
 // The window's world on a terminal: message boxes become lines on standard error, the
-// progress caption a line redrawn in place, and Ctrl-C the exit button.
+// progress caption a line redrawn in place, and Ctrl-C (or SIGTERM, or SIGHUP) the exit
+// button.
 class ConsolePlatform final : public Platform {
 public:
     // showProgress: redraw the progress caption (standard error is a terminal).
@@ -17,7 +18,8 @@ public:
     ConsolePlatform(const ConsolePlatform&) = delete;
     ConsolePlatform& operator=(const ConsolePlatform&) = delete;
 
-    // Runs at the first progress point after Ctrl-C; the exit button's handler goes here.
+    // Runs at the first progress point or between task lines after Ctrl-C or a signal; the
+    // exit button's handler goes here.
     void OnInterrupt(std::function<void()> exitButton) { exitButton_ = std::move(exitButton); }
 
     // The exit status of a command whose job succeeded or not: 130 after Ctrl-C, 1 when it
@@ -26,16 +28,16 @@ public:
 
     void SetCaption(const std::string& text, CaptionKind kind) override;
     void ProcessMessages() override;
-    void MessageBox(const std::string& text, const std::string& caption) override;
+    void MessageBox(const std::string& text, const std::string& caption, const std::string& detail) override;
     void SetEnabled(ControlId, bool) override {}
     PreviewPlayer& Player() override { return player_; }
     void ShowError(const std::string& text) override;
     void SetWindowWidth(int) override {}
     void SetControlText(ControlId, const std::string&) override {}
     bool FolderExists(const std::string& path) override;
-    void DeleteFile(const std::string& path) override;
     void AcceptDrops(bool) override {}
     void CloseWindow() override {}
+    void PollStopRequest() override;
 
 private:
     void PrintLine(const std::string& line);

@@ -9,7 +9,7 @@
 // The format, loop and fade options that every job command shares. Defaults are the
 // window's initial values; numbers stay texts, read later as the window reads its edits.
 struct JobOptions {
-    int Loops = 2;
+    std::string Loops = "2";
     std::string FadeSeconds = "20";
     bool NoFade = false;
     std::string Rate = "44100";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <variant>
 
 #include "ExtractJob.h"
@@ -12,6 +13,11 @@ struct OpenedExtraction {
     OutputFile Output;
 };
 
+struct JobRefusal {
+    Refusal Reason;
+    std::string SystemReason;  // why the input would not open or the output not be created
+};
+
 // Opens the input, plans the job against its length, refuses an output that is the input,
 // and creates the output. Checks come in that order; a refusal leaves no output behind.
-std::variant<OpenedExtraction, Refusal> OpenExtraction(const ExtractJob& job);
+std::variant<OpenedExtraction, JobRefusal> OpenExtraction(const ExtractJob& job);

@@ -1,66 +1,99 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+// A file descriptor that closes itself.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    ~FileDescriptor() { Reset(); }
+
+    int Get() const { return fd_; }
+    bool IsOpen() const { return fd_ >= 0; }
+    int Release();
+    // Closes; false (errno set) when the system reports a failure, a late write error say.
+    bool Reset();
+
+private:
+    int fd_ = -1;
 };
 
-// Binary files that close themselves. Both go to the system in large blocks: the input
-// reads straight into the caller's memory, the output gathers into its own block.
+// The system's words for an errno value.
+std::string SystemReason(int error);
+
+// Binary files that close themselves, moved to and from the system in large blocks.
 
 class InputFile {
 public:
+    // A folder is refused: it would open here but have no bytes to give.
     static InputFile Open(const std::filesystem::path& path);
 
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return fd_.IsOpen(); }
+    // Why Open or the last Read failed, in the system's words.
+    std::string FailureReason() const { return SystemReason(error_); }
+    bool IsRegularFile() const { return regular_; }
     // Positions the next read; false when the position cannot be reached (negative, say).
     bool Seek(int64_t position);
-    int64_t Length();
+    int64_t Length() const;
     // Reads up to size bytes; fewer only at the end of the file or on a read error.
     size_t Read(char* into, size_t size);
-    void Close() { file_.reset(); }
+    bool ReadFailed() const { return error_ != 0; }
+    void Close() { fd_.Reset(); }
 
 private:
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    FileDescriptor fd_;
+    bool regular_ = false;
+    int error_ = 0;
 };
 
+// An output that appears under its name only when it is finished. It is written to a new
+// temporary file beside the name (created exclusively) and renamed at Finish; a file that
+// is never finished is removed, and an earlier file of that name stays as it was. A name
+// that is a device or a pipe is written directly.
 class OutputFile {
 public:
     static constexpr size_t kBlockSize = size_t{1} << 20;
 
     static OutputFile Create(const std::filesystem::path& path);
-    OutputFile(OutputFile&&) = default;
-    OutputFile& operator=(OutputFile&&) = default;
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
     ~OutputFile();
 
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return fd_.IsOpen(); }
     bool Failed() const { return error_ != 0; }
-    // The system's reason for the first failed write; empty while none failed.
-    std::string FailureReason() const;
+    // Why Create or a write failed, in the system's words.
+    std::string FailureReason() const { return SystemReason(error_); }
 
     void Write(std::span<const char> bytes);
     // Room at the end of the block for the caller to fill, at least atLeast bytes (up to the
     // block size) while the file is open.
     std::span<char> FreeSpace(size_t atLeast = 1);
     // Takes the first count bytes of the free space as written.
-    void Commit(size_t count) { used_ += count; }
-    // Writes out what is held and closes; false when any write failed.
-    bool Close();
+    void Filled(size_t count) { used_ += count; }
+    // Rewrites bytes already written at offset, a header's sizes say; false for a device or
+    // a pipe, which cannot go back.
+    bool Overwrite(int64_t offset, std::span<const char> bytes);
+    // Writes out what is held, closes, and gives the file its name. False when any write
+    // failed; the temporary file is gone then.
+    bool Finish();
 
 private:
     OutputFile() = default;
     void Flush();
-    void NoteFailure();
+    void NoteFailure(int error);
+    void Discard();
 
-    std::unique_ptr<std::FILE, FileCloser> file_;
+    FileDescriptor fd_;
+    std::filesystem::path temporary_;  // empty when written directly
+    std::filesystem::path final_;
     std::vector<char> block_;
     size_t used_ = 0;
-    int error_ = 0;  // errno of the first failed write
+    int error_ = 0;  // errno of the first failure
 };

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int64_t kProgressInterval = 65536;
 
-enum class SegmentResult { Complete, Stopped, CutShort, WriteFailed };
+enum class SegmentResult { Complete, Stopped, CutShort, ReadFailed, WriteFailed };
 
 // Rewrites freshly read units in place before they are committed; unitsBefore counts the
 // units of the segment that came before them.
@@ -19,6 +19,8 @@ class SegmentWriter {
 public:
     SegmentWriter(InputFile& in, OutputFile& out, const CopyControl& control)
         : in_(in), out_(out), control_(control) {}
+
+    int64_t Written() const { return written_; }
 
     // Moves count units of unitBytes from start. base is the number of data bytes planned
     // before this segment; it serves only the progress points.
@@ -37,7 +39,8 @@ public:
             for (size_t walked = 0; walked < got;) {
                 const int64_t toPoint = remaining % kProgressInterval == 0 ? kProgressInterval : remaining % kProgressInterval;
                 const auto step = static_cast<size_t>(std::min<int64_t>(toPoint, static_cast<int64_t>(got - walked)));
-                out_.Commit(step * unit);
+                out_.Filled(step * unit);
+                written_ += static_cast<int64_t>(step * unit);
                 walked += step;
                 remaining -= static_cast<int64_t>(step);
                 if (static_cast<int64_t>(step) == toPoint) {
@@ -45,7 +48,7 @@ public:
                     if (!control_.KeepGoing()) return SegmentResult::Stopped;
                 }
             }
-            if (got < wanted) return SegmentResult::CutShort;
+            if (got < wanted) return in_.ReadFailed() ? SegmentResult::ReadFailed : SegmentResult::CutShort;
         }
         return SegmentResult::Complete;
     }
@@ -74,7 +77,25 @@ private:
     InputFile& in_;
     OutputFile& out_;
     const CopyControl& control_;
+    int64_t written_ = 0;
 };
+
+// Copies the segments in order; after a cut intro nothing more, after a cut pass no fade.
+SegmentResult WriteSegments(const ExtractionPlan& plan, SegmentWriter& writer) {
+    SegmentResult result = SegmentResult::Complete;
+    int64_t base = 0;
+    for (const Segment& segment : plan.Segments) {
+        if (segment.Kind == SegmentKind::Fade && result == SegmentResult::CutShort) break;
+        const SegmentResult last = segment.Kind == SegmentKind::Fade ? writer.Fade(segment, plan.FadeEncoding, base)
+                                                                     : writer.Copy(segment, base);
+        base += segment.Length;
+        if (last == SegmentResult::Complete) continue;
+        if (last == SegmentResult::Stopped && result == SegmentResult::CutShort) break;  // it was cut all the same
+        result = last;
+        if (last != SegmentResult::CutShort || segment.Kind == SegmentKind::Intro) break;
+    }
+    return result;
+}
 
 }  // namespace
 
@@ -82,27 +103,22 @@ WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control)
     const ExtractionPlan& plan = files.Plan;
     OutputFile& out = files.Output;
     WriteWaveHeader(out, plan.Format, static_cast<int32_t>(plan.DataSize));
-
     SegmentWriter writer(files.Input, out, control);
-    SegmentResult last = SegmentResult::Complete;
-    bool cut = false;
-    int64_t base = 0;
-    for (const Segment& segment : plan.Segments) {
-        if (segment.Kind == SegmentKind::Fade && cut) break;
-        last = segment.Kind == SegmentKind::Fade ? writer.Fade(segment, plan.FadeEncoding, base)
-                                                 : writer.Copy(segment, base);
-        base += segment.Length;
-        if (last == SegmentResult::CutShort) {
-            cut = true;
-            if (segment.Kind == SegmentKind::Intro) break;
-        }
-        if (last == SegmentResult::Stopped || last == SegmentResult::WriteFailed) break;
-    }
-
-    if (last != SegmentResult::WriteFailed) WriteWaveTrailer(out);
-    const bool written = out.Close();
+    const SegmentResult result = WriteSegments(plan, writer);
     files.Input.Close();
-    if (!written) return {WriteStatus::WriteFailed, out.FailureReason()};
-    if (cut) return {WriteStatus::CutShort, {}};
-    return {last == SegmentResult::Stopped ? WriteStatus::Stopped : WriteStatus::Complete, {}};
+
+    if (result != SegmentResult::WriteFailed && writer.Written() < plan.DataSize) {
+        RewriteWaveSizes(out, static_cast<int32_t>(writer.Written()));
+    }
+    if (!out.Finish()) return {WriteStatus::WriteFailed, out.FailureReason()};
+    switch (result) {
+    case SegmentResult::Stopped:
+        return {WriteStatus::Stopped, {}};
+    case SegmentResult::CutShort:
+        return {WriteStatus::CutShort, {}};
+    case SegmentResult::ReadFailed:
+        return {WriteStatus::ReadFailed, files.Input.FailureReason()};
+    default:
+        return {WriteStatus::Complete, {}};
+    }
 }

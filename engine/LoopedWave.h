@@ -17,19 +17,21 @@ struct CopyControl {
 enum class WriteStatus {
     Complete,
     Stopped,      // KeepGoing said no; what was written stays, the file ends properly
-    CutShort,     // a read from the input failed: it ended before a segment did
-    WriteFailed,  // the output could not be written
+    CutShort,     // the input ended before a segment did
+    ReadFailed,   // the input could not be read; what was read before stays
+    WriteFailed,  // the output could not be written; no file was made
 };
 
 struct WriteOutcome {
     WriteStatus Status = WriteStatus::Complete;
-    std::string SystemReason;  // why a write failed, in the system's words
+    std::string SystemReason;  // why a read or a write failed, in the system's words
 };
 
-// Writes the planned file: the header, every segment, the trailer. A progress point follows
-// every unit after which the units still to go in a segment are a multiple of 65536 (bytes,
-// or samples in a fade); between two points the bytes move in large blocks.
+// Writes the planned file: the header, then every segment. A progress point follows every
+// unit after which the units still to go in a segment are a multiple of 65536 (bytes, or
+// samples in a fade); between two points the bytes move in large blocks.
 //
 // After a cut intro nothing more is copied; after a cut loop pass the other passes run but
-// the fade does not. Both files are closed when it returns.
+// the fade does not. A file that ends early gets the sizes of what it holds in its header.
+// The output takes its name unless writing failed; both files are closed when it returns.
 WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control);

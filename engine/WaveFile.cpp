@@ -46,7 +46,11 @@ void WriteWaveHeader(OutputFile& out, const AudioFormat& format, int32_t dataSiz
     out.Write(h.Bytes());
 }
 
-void WriteWaveTrailer(OutputFile& out) {
-    const std::array<char, 4> zeros{};
-    out.Write(zeros);
+bool RewriteWaveSizes(OutputFile& out, int32_t dataSize) {
+    const auto size = static_cast<uint32_t>(dataSize);
+    HeaderBytes riff;
+    riff.U32(size + 36u);
+    HeaderBytes data;
+    data.U32(size);
+    return out.Overwrite(4, riff.Bytes()) && out.Overwrite(40, data.Bytes());
 }

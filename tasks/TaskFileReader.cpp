@@ -1,10 +1,13 @@
 #include "TaskFileReader.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 
-namespace {
+#include "TextEncoding.h"
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+namespace {
 
 size_t CharacterLength(unsigned char lead, bool cp932) {
     if (cp932) return IsCp932Lead(lead) ? 2 : 1;
@@ -24,49 +27,80 @@ size_t WholeCharacters(std::string_view piece, bool cp932) {
     return at;
 }
 
-bool IsWellFormedUtf8(std::FILE* file) {
-    Utf8Check check;
-    char block[65536];
-    for (size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) check.Feed({block, got});
-    return check.Valid();
+// Whether a piece cut off at its end reads as UTF-8: well-formed but for a character the
+// cut left unfinished.
+bool ReadsAsUtf8(std::string_view piece) {
+    return IsUtf8(piece.substr(0, WholeCharacters(piece, false)));
 }
 
 }  // namespace
 
-std::optional<TaskFileReader> TaskFileReader::Open(const std::string& path) {
+std::variant<TaskFileReader, TaskFileOpenFailure> TaskFileReader::Open(const std::string& path) {
     TaskFileReader reader;
-    reader.file_.reset(std::fopen(path.c_str(), "r"));
+    reader.file_.reset(std::fopen(path.c_str(), "rb"));
     std::FILE* file = reader.file_.get();
+    if (!file) return TaskFileOpenFailure{false, std::strerror(errno)};
     struct stat info {};
-    if (!file || fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+    if (fstat(fileno(file), &info) != 0) return TaskFileOpenFailure{false, std::strerror(errno)};
+    if (!S_ISREG(info.st_mode)) return TaskFileOpenFailure{true, {}};
 
-    const bool utf8 = IsWellFormedUtf8(file);
-    if (std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
-    if (utf8) {
-        char head[3] = {};
-        const size_t got = std::fread(head, 1, sizeof head, file);
-        if (std::string_view(head, got) != kByteOrderMark && std::fseek(file, 0, SEEK_SET) != 0) return std::nullopt;
-    } else {
-        reader.cp932_ = std::make_unique<Cp932Decoder>();
+    unsigned char head[3] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    size_t skip = 0;
+    if (got >= 2 && head[0] == 0xFF && head[1] == 0xFE) {
+        reader.utf16_ = Utf16::LittleEndian;
+        skip = 2;
+    } else if (got >= 2 && head[0] == 0xFE && head[1] == 0xFF) {
+        reader.utf16_ = Utf16::BigEndian;
+        skip = 2;
+    } else if (got == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+        skip = 3;
     }
+    if (std::fseek(file, static_cast<long>(skip), SEEK_SET) != 0) return TaskFileOpenFailure{false, std::strerror(errno)};
     return reader;
 }
 
-bool TaskFileReader::NextPiece(std::string& piece) {
+int TaskFileReader::NextByte() {
+    if (utf16_ == Utf16::No) return std::getc(file_.get());
+    if (pending_.empty()) {
+        auto unit = [this]() -> int32_t {
+            const int a = std::getc(file_.get());
+            const int b = a == EOF ? EOF : std::getc(file_.get());
+            if (b == EOF) return -1;
+            return utf16_ == Utf16::LittleEndian ? (b << 8) | a : (a << 8) | b;
+        };
+        int32_t code = unit();
+        if (code < 0) return EOF;
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            const int32_t low = unit();
+            code = low >= 0xDC00 && low <= 0xDFFF ? 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00) : 0xFFFD;
+        } else if (code >= 0xDC00 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        pending_ = EncodeUtf8(static_cast<char32_t>(code));
+    }
+    const auto byte = static_cast<unsigned char>(pending_.front());
+    pending_.erase(0, 1);
+    return byte;
+}
+
+bool TaskFileReader::NextPiece(TaskPiece& piece) {
     std::string raw = std::move(carry_);
     carry_.clear();
     while (raw.size() < kPieceBytes) {
-        const int c = std::getc(file_.get());
+        const int c = NextByte();
         if (c == EOF) break;
         raw.push_back(static_cast<char>(c));
         if (c == '\n') break;
     }
     if (raw.empty()) return false;
     if (raw.size() == kPieceBytes && raw.back() != '\n') {
-        const size_t whole = WholeCharacters(raw, cp932_ != nullptr);
+        const size_t whole = WholeCharacters(raw, !ReadsAsUtf8(raw));
         carry_ = raw.substr(whole);
         raw.resize(whole);
     }
-    piece = cp932_ ? cp932_->ToUtf8(raw) : std::move(raw);
+    piece.LineNumber = line_;
+    if (raw.back() == '\n') ++line_;
+    piece.Bytes = std::move(raw);
     return true;
 }

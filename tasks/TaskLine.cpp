@@ -6,17 +6,44 @@
 #include <vector>
 
 #include "PatternScan.h"
+#include "TextEncoding.h"
 
 namespace {
 
 using Fields = std::vector<ScannedField>;
 
+// A line's text: UTF-8 when the whole line reads as UTF-8, CP932 otherwise.
+class LineText {
+public:
+    explicit LineText(std::string_view line) : utf8_(IsUtf8(line)) {}
+
+    // A name as UTF-8; empty when its bytes are no text of the line's encoding.
+    std::optional<std::string> Name(const std::string& bytes) const {
+        if (utf8_) return bytes;
+        return Decoder().ToUtf8Exactly(bytes);
+    }
+    // A text that is only shown: undecodable bytes become U+FFFD.
+    std::string Shown(const std::string& bytes) const { return utf8_ ? bytes : Decoder().ToUtf8(bytes); }
+
+private:
+    static Cp932Decoder& Decoder() {
+        static Cp932Decoder decoder;  // task lines are read on one thread only
+        return decoder;
+    }
+    bool utf8_;
+};
+
 // Why a recognised line cannot be performed: its first faulty field, in field order.
-// names lists the fields that are file names.
-std::optional<LineFault> Fault(const Fields& fields, std::initializer_list<size_t> names) {
+// names lists the fields that are file names, which it turns into UTF-8 in place. A name's
+// length counts the file's own bytes.
+std::optional<LineFault> Fault(Fields& fields, std::initializer_list<size_t> names, const LineText& text) {
     for (size_t i = 0; i < fields.size(); ++i) {
-        const bool isName = std::find(names.begin(), names.end(), i) != names.end();
-        if (isName && fields[i].Text.size() > kMaxTaskName) return LineFault::NameTooLong;
+        if (std::find(names.begin(), names.end(), i) != names.end()) {
+            if (fields[i].Text.size() > kMaxTaskName) return LineFault::NameTooLong;
+            std::optional<std::string> name = text.Name(fields[i].Text);
+            if (!name) return LineFault::UnreadableName;
+            fields[i].Text = std::move(*name);
+        }
         if (fields[i].OutOfRange) return LineFault::NumberOutOfRange;
     }
     return std::nullopt;
@@ -27,22 +54,23 @@ std::optional<LineFault> Fault(const Fields& fields, std::initializer_list<size_
 TaskLine ParseTaskLine(std::string_view piece) {
     // A C scanner sees the text only up to its first NUL byte.
     piece = piece.substr(0, piece.find('\0'));
+    const LineText text(piece);
 
     // Decimal first: a line whose numbers are all decimal digits is read as decimal.
     for (std::string_view pattern : {"%s\t%s\t%d\t%d\t%d\t%d", "%s\t%s\t%x\t%x\t%x\t%x"}) {
         if (Fields f = ScanPattern(piece, pattern); f.size() == 6) {
-            if (const auto fault = Fault(f, {0, 1})) return RefusedLine{*fault};
+            if (const auto fault = Fault(f, {0, 1}, text)) return RefusedLine{*fault};
             return DataLine{f[0].Text, f[1].Text, f[2].Number, f[3].Number, f[4].Number, f[5].Number};
         }
     }
-    if (Fields f = ScanPattern(piece, "capt=%s"); f.size() == 1) return CaptionLine{f[0].Text};
+    if (Fields f = ScanPattern(piece, "capt=%s"); f.size() == 1) return CaptionLine{text.Shown(f[0].Text)};
     if (Fields f = ScanPattern(piece, "%dHz\t%dbit\t%s"); f.size() == 3) {
-        if (const auto fault = Fault(f, {})) return RefusedLine{*fault};
+        if (const auto fault = Fault(f, {}, text)) return RefusedLine{*fault};
         return FormatLine{f[0].Number, f[1].Number, f[2].Text};
     }
     if (Fields f = ScanPattern(piece, "type=%s"); f.size() == 1) return TypeLine{f[0].Text};
     if (Fields f = ScanPattern(piece, "/conv\t%s\t%d\t%s\t%d\t%s"); f.size() == 5) {
-        if (const auto fault = Fault(f, {0, 2, 4})) return RefusedLine{*fault};
+        if (const auto fault = Fault(f, {0, 2, 4}, text)) return RefusedLine{*fault};
         return JoinLine{f[0].Text, f[1].Number, f[2].Text, f[3].Number, f[4].Text};
     }
     return std::monostate{};

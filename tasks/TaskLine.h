@@ -39,7 +39,7 @@ struct JoinLine {
 };
 
 // Why a line of a known kind cannot be performed.
-enum class LineFault { NameTooLong, NumberOutOfRange };
+enum class LineFault { NameTooLong, UnreadableName, NumberOutOfRange };
 
 struct RefusedLine {
     LineFault Fault;
@@ -48,9 +48,10 @@ struct RefusedLine {
 // std::monostate: a line of no kind, skipped without a word.
 using TaskLine = std::variant<std::monostate, DataLine, CaptionLine, FormatLine, TypeLine, JoinLine, RefusedLine>;
 
-// The longest file name a task line may give, in bytes.
+// The longest file name a task line may give, in the task file's own bytes.
 inline constexpr size_t kMaxTaskName = 255;
 
 // Decides what one piece of a task file is: the first of the patterns, in their fixed
-// order, that takes all its fields.
+// order, that takes all its fields. The piece is in the file's own bytes: a line that
+// reads as UTF-8 is UTF-8, any other CP932; names and captions come out as UTF-8.
 TaskLine ParseTaskLine(std::string_view piece);

@@ -9,34 +9,56 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 }  // namespace
 
-void Utf8Check::Feed(std::string_view bytes) {
-    for (const char c : bytes) {
-        if (broken_) return;
-        const auto b = static_cast<unsigned char>(c);
-        if (pending_ > 0) {
-            broken_ = b < low_ || b > high_;
-            --pending_;
-            low_ = 0x80;
-            high_ = 0xBF;
-            continue;
-        }
-        low_ = 0x80;
-        high_ = 0xBF;
-        if (b < 0x80) continue;
-        if (b >= 0xC2 && b <= 0xDF) {
-            pending_ = 1;
+bool IsUtf8(std::string_view bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        int follow = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b < 0x80) {
+            follow = 0;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            follow = 1;
         } else if (b >= 0xE0 && b <= 0xEF) {
-            pending_ = 2;
-            if (b == 0xE0) low_ = 0xA0;   // overlong
-            if (b == 0xED) high_ = 0x9F;  // surrogates
+            follow = 2;
+            if (b == 0xE0) low = 0xA0;   // overlong
+            if (b == 0xED) high = 0x9F;  // surrogates
         } else if (b >= 0xF0 && b <= 0xF4) {
-            pending_ = 3;
-            if (b == 0xF0) low_ = 0x90;   // overlong
-            if (b == 0xF4) high_ = 0x8F;  // beyond U+10FFFF
+            follow = 3;
+            if (b == 0xF0) low = 0x90;   // overlong
+            if (b == 0xF4) high = 0x8F;  // beyond U+10FFFF
         } else {
-            broken_ = true;
+            return false;
         }
+        if (i + 1 + static_cast<size_t>(follow) > bytes.size()) return false;
+        for (int k = 1; k <= follow; ++k) {
+            const auto c = static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]);
+            if (c < low || c > high) return false;
+            low = 0x80;
+            high = 0xBF;
+        }
+        i += 1 + static_cast<size_t>(follow);
     }
+    return true;
+}
+
+std::string EncodeUtf8(char32_t code) {
+    std::string out;
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return out;
 }
 
 Cp932Decoder::Cp932Decoder() : convert_(iconv_open("UTF-8", "CP932")) {
@@ -45,8 +67,9 @@ Cp932Decoder::Cp932Decoder() : convert_(iconv_open("UTF-8", "CP932")) {
 
 Cp932Decoder::~Cp932Decoder() { iconv_close(convert_); }
 
-std::string Cp932Decoder::ToUtf8(std::string_view cp932) {
-    std::string out;
+template <typename OnInvalid>
+bool Cp932Decoder::Convert(std::string_view cp932, std::string& out, OnInvalid onInvalid) {
+    iconv(convert_, nullptr, nullptr, nullptr, nullptr);  // a fresh start for every text
     char* in = const_cast<char*>(cp932.data());
     size_t inLeft = cp932.size();
     while (inLeft > 0) {
@@ -56,10 +79,25 @@ std::string Cp932Decoder::ToUtf8(std::string_view cp932) {
         const bool stopped = iconv(convert_, &in, &inLeft, &to, &toLeft) == static_cast<size_t>(-1);
         out.append(block, static_cast<size_t>(to - block));
         if (stopped && errno != E2BIG) {  // EILSEQ or EINVAL: the byte begins no valid character
-            out += kReplacement;
+            if (!onInvalid(out)) return false;
             ++in;
             --inLeft;
         }
     }
+    return true;
+}
+
+std::string Cp932Decoder::ToUtf8(std::string_view cp932) {
+    std::string out;
+    Convert(cp932, out, [](std::string& text) {
+        text += kReplacement;
+        return true;
+    });
+    return out;
+}
+
+std::optional<std::string> Cp932Decoder::ToUtf8Exactly(std::string_view cp932) {
+    std::string out;
+    if (!Convert(cp932, out, [](std::string&) { return false; })) return std::nullopt;
     return out;
 }

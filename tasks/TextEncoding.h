@@ -1,26 +1,19 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <iconv.h>
 
-// Whether a byte stream is well-formed UTF-8, fed block by block: no overlong form, no
-// surrogate, nothing beyond U+10FFFF, no sequence cut off at the end.
-class Utf8Check {
-public:
-    void Feed(std::string_view bytes);
-    bool Valid() const { return !broken_ && pending_ == 0; }
+// Whether bytes are well-formed UTF-8: no overlong form, no surrogate, nothing beyond
+// U+10FFFF, no sequence cut off at the end.
+bool IsUtf8(std::string_view bytes);
 
-private:
-    bool broken_ = false;
-    int pending_ = 0;         // continuation bytes still expected
-    unsigned char low_ = 0;   // the range the next continuation byte must lie in
-    unsigned char high_ = 0;
-};
+// The UTF-8 bytes of one code point.
+std::string EncodeUtf8(char32_t code);
 
-// Turns CP932 (Shift_JIS) text into UTF-8. A byte that begins no valid character becomes
-// U+FFFD, so that every text converts.
+// Turns CP932 (Shift_JIS) text into UTF-8.
 class Cp932Decoder {
 public:
     // Throws std::runtime_error when the C library offers no CP932 conversion.
@@ -29,9 +22,17 @@ public:
     Cp932Decoder(const Cp932Decoder&) = delete;
     Cp932Decoder& operator=(const Cp932Decoder&) = delete;
 
+    // Every byte that begins no valid character becomes U+FFFD.
     std::string ToUtf8(std::string_view cp932);
+    // Empty when a byte begins no valid character.
+    std::optional<std::string> ToUtf8Exactly(std::string_view cp932);
 
 private:
+    // Converts, handing each byte that begins no valid character to onInvalid; false when
+    // onInvalid asks to stop.
+    template <typename OnInvalid>
+    bool Convert(std::string_view cp932, std::string& out, OnInvalid onInvalid);
+
     iconv_t convert_;
 };
 

@@ -59,7 +59,8 @@ TEST_F(CaptureTest, PreviewWindowsSurroundTheTypedPositions) {
         ExtractRequest r;
         ASSERT_TRUE(form.BuildRequest(c.button, r));
         EXPECT_EQ(r.InputPath, "input.bin") << "a test joins the texts as they stand";
-        EXPECT_EQ(r.OutputPath, "temp.wav");
+        EXPECT_TRUE(r.OutputPath.ends_with("/temp.wav")) << r.OutputPath;
+        EXPECT_NE(r.OutputPath, std::filesystem::absolute("temp.wav").string()) << "never the current folder's";
         EXPECT_EQ((std::vector<int32_t>{r.IntroStart, r.IntroEnd, r.LoopStart, r.LoopEnd, r.LoopCount}),
                   (std::vector<int32_t>{c.s, c.e, c.ls, c.le, c.loops}));
         EXPECT_FALSE(r.Fade);
@@ -89,6 +90,15 @@ TEST_F(CaptureTest, CaptureTakesTheWindowsValues) {
     EXPECT_EQ(r.OutputPath, "o.wav");
     EXPECT_FALSE(r.Fade);
     EXPECT_FALSE(r.Test);
+}
+
+TEST_F(CaptureTest, TwoWindowsNeverShareAPreviewFile) {
+    FakePlatform otherPlatform;
+    TForm1 other(otherPlatform);
+    ExtractRequest a, b;
+    ASSERT_TRUE(form.BuildRequest(ControlId::StartTest, a));
+    ASSERT_TRUE(other.BuildRequest(ControlId::StartTest, b));
+    EXPECT_NE(a.OutputPath, b.OutputPath);
 }
 
 TEST_F(CaptureTest, OtherSendersDoNothing) {
@@ -128,21 +138,24 @@ TEST_F(CaptureTest, CaptureAndTestWriteTheirFiles) {
     SetPositions("10", "20", "100", "110");
     form.Button1Click(ControlId::Button1);
     const std::vector<char> file = ReadBytes(dir / "out.wav");
-    ASSERT_EQ(file.size(), 44u + 10 + 2 * 10 + 10 + 4) << "intro, two passes, a fade bounded to the loop";
+    ASSERT_EQ(file.size(), 44u + 10 + 2 * 10 + 10) << "intro, two passes, a fade bounded to the loop";
     EXPECT_EQ(Slice(file, 44, 54), Slice(input, 10, 20));
     EXPECT_EQ(Slice(file, 54, 64), Slice(input, 100, 110));
     EXPECT_EQ(Slice(file, 64, 74), Slice(input, 100, 110));
     EXPECT_EQ(platform.player.calls, std::vector<std::string>{"Mode"}) << "a capture plays nothing";
 
-    // A test writes temp.wav in the current directory and hands it to the player.
-    const auto cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir.Path());
+    // A test writes its own private file and hands it to the player.
     values.SetText(ControlId::LoadFrom, dir.Path().string() + "/");
-    form.Button1Click(ControlId::StartTest);
-    std::filesystem::current_path(cwd);
-    EXPECT_EQ(Slice(ReadBytes(dir / "temp.wav"), 44, 44 + 3990), Slice(input, 10, 4000)) << "cut short at the end";
-    EXPECT_EQ(platform.player.fileName, "temp.wav");
+    EXPECT_EQ(form.Button1Click(ControlId::StartTest), ExtractOutcome::CutShort);
+    const std::string preview = platform.player.fileName;
+    EXPECT_EQ(Slice(ReadBytes(preview), 44, 44 + 3990), Slice(input, 10, 4000)) << "cut short at the end";
     EXPECT_EQ(platform.player.calls.back(), "Play");
+    EXPECT_EQ(std::filesystem::status(std::filesystem::path(preview).parent_path()).permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_all)
+        << "its folder is the program's alone";
+    form.FormClose();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(preview).parent_path())) << "gone with the window";
 }
 
 TEST_F(CaptureTest, RefusedCaptureStartsNothing) {
@@ -196,5 +209,4 @@ TEST_F(CaptureTest, ExitAndClose) {
     EXPECT_TRUE(platform.closed);
     form.FormClose();
     EXPECT_FALSE(platform.acceptsDrops);
-    EXPECT_EQ(platform.deleted, std::vector<std::string>{"temp.wav"});
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,9 +24,10 @@ protected:
 
     void SetUp() override { WriteBytes(dir / "in.bin", input); }
 
-    Result Run(const std::string& args) const {
+    // Runs dravolin with args in the scratch folder; before goes ahead of it in the shell.
+    Result Run(const std::string& args, const std::string& before = "") const {
         const std::string err = dir / "stderr.txt";
-        const std::string command = "cd '" + dir.Path().string() + "' && '" DRAVOLIN_EXE "' " + args + " 2>'" + err + "'";
+        const std::string command = "cd '" + dir.Path().string() + "' && " + before + "'" DRAVOLIN_EXE "' " + args + " 2>'" + err + "'";
         const int raw = std::system(command.c_str());
         std::ifstream in(err);
         std::stringstream text;
@@ -35,7 +37,7 @@ protected:
 
     std::vector<char> Data(const std::string& name) const {
         const std::vector<char> file = ReadBytes(dir / name);
-        return file.size() < 48 ? std::vector<char>{} : Slice(file, 44, file.size() - 4);
+        return file.size() < 44 ? std::vector<char>{} : Slice(file, 44, file.size());
     }
 };
 
@@ -47,7 +49,7 @@ TEST_F(CommandLineTest, DefaultsAreTheWindowsInitialValues) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "") << "no progress when standard error is no terminal";
     const std::vector<char> file = ReadBytes(dir / "out.wav");
-    ASSERT_EQ(file.size(), 1000044u);
+    ASSERT_EQ(file.size(), 1000040u);
     EXPECT_EQ(U32At(file, 24), 44100u);
     EXPECT_EQ(U32At(file, 22) & 0xFFFF, 2u);
 }
@@ -78,11 +80,14 @@ TEST_F(CommandLineTest, FailuresAreReportedWithTheirStatus) {
         int status;
         std::string err;
     } cases[] = {
-        {"extract missing.bin out.wav", 1, "dravolin: ファイルのオープンに失敗 (missing.bin)\n"},
+        {"extract missing.bin out.wav", 1, "dravolin: ファイルのオープンに失敗 (missing.bin): No such file or directory\n"},
         {"extract in.bin out.wav --start 10 --end 5", 1, "dravolin: 位置が何か変ですよ\n"},
         {"extract in.bin in.bin --end 10", 1, "dravolin: 入力ファイルと出力ファイルが同じです (エラー)\n"},
         {"extract in.bin out.wav --start 299990 --end 300010", 1, "dravolin: ファイルが途中で途切れました\n"},
-        {"extract in.bin /dev/full --end 10", 1, "dravolin: ファイルの書き込みに失敗しました (/dev/full)\n"},
+        {"extract in.bin /dev/full --end 10", 1,
+         "dravolin: ファイルの書き込みに失敗しました (/dev/full): No space left on device\n"},
+        {"extract /proc/self/mem out.wav --start 0 --end 10", 1,
+         "dravolin: ファイルの読み込みに失敗しました (/proc/self/mem): Input/output error\n"},
     };
     for (const auto& c : cases) {
         const Result r = Run(c.args);
@@ -121,9 +126,15 @@ TEST_F(CommandLineTest, TaskFailsWhenAnyLineDidNotProduceItsFile) {
         std::string err;
     } cases[] = {
         {"in.bin " + longName + " 0 10 0 10\nin.bin b.wav 0 10 0 10\n",
-         "dravolin: ファイル名が長すぎます (タスクファイルエラー)\n"},
-        {"missing.bin a.wav 0 10 0 10\n", "dravolin: ファイルのオープンに失敗 (missing.bin)\n"},
+         "dravolin: ファイル名が長すぎます (タスクファイルエラー): task.txt の 1 行目\n"},
+        {"missing.bin a.wav 0 10 0 10\n",
+         "dravolin: ファイルのオープンに失敗 (missing.bin): No such file or directory\n"},
         {"in.bin a.wav 299990 300010 0 0\n", "dravolin: ファイルが途中で途切れました\n"},
+        {"# in.bin a.wav\n\n", "dravolin: タスクファイルに実行できる行がありません (タスクファイルエラー): task.txt\n"},
+        {"in.bin /tmp/a.wav 0 10 0 0\nin.bin ../a.wav 0 10 0 0\n",
+         "dravolin: 出力ファイル名が不正です (タスクファイルエラー): task.txt の 1 行目\n"
+         "dravolin: 出力ファイル名が不正です (タスクファイルエラー): task.txt の 2 行目\n"},
+        {"in.bin task.txt 0 10 0 0\n", "dravolin: 入力ファイルと出力ファイルが同じです (エラー): task.txt\n"},
     };
     for (const auto& c : cases) {
         WriteText(dir / "task.txt", c.task);
@@ -132,8 +143,47 @@ TEST_F(CommandLineTest, TaskFailsWhenAnyLineDidNotProduceItsFile) {
         EXPECT_EQ(r.err, c.err) << c.task;
     }
     EXPECT_EQ(Data("b.wav").size(), 10u) << "the run went on after the refused line";
+    EXPECT_FALSE(std::filesystem::exists("/tmp/a.wav"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "a.wav"));
     const Result missing = Run("task nothing.txt");
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "dravolin: タスクファイルのオープンに失敗 (nothing.txt)\n");
+    EXPECT_EQ(missing.err, "dravolin: タスクファイルのオープンに失敗 (nothing.txt): No such file or directory\n");
     EXPECT_EQ(Run("task").status, 2);
+}
+
+TEST_F(CommandLineTest, TaskOutputsMayGoIntoSubfolders) {
+    std::filesystem::create_directories(dir / "sub/deeper");
+    WriteText(dir / "task.txt", "in.bin sub/deeper/a.wav 0 10 0 0\n");
+    const Result r = Run("task task.txt --quiet --loops 0 --no-fade");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Data("sub/deeper/a.wav"), Slice(input, 0, 10));
+}
+
+TEST_F(CommandLineTest, AFailedWriteLeavesTheEarlierFileAndNoTemporaryOne) {
+    // A file-size limit of 64 KiB makes the system refuse the write half-way, as a full disk would.
+    WriteText(dir / "out.wav", "the earlier take");
+    const Result r = Run("extract in.bin out.wav --start 0 --end 200000 --loops 0 --no-fade", "trap '' XFSZ; ulimit -f 64; ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "dravolin: ファイルの書き込みに失敗しました (out.wav): File too large\n");
+    EXPECT_EQ(ReadBytes(dir / "out.wav"), std::vector<char>({'t', 'h', 'e', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ',
+                                                              't', 'a', 'k', 'e'}));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"in.bin", "out.wav", "stderr.txt"}));
+}
+
+TEST_F(CommandLineTest, GStreamerReadsTheWholeData) {
+    const Result r = Run("extract in.bin out.wav --start 0 --end 100000 --loops 0 --no-fade");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string command = "cd '" + dir.Path().string() +
+                                "' && gst-launch-1.0 -q filesrc location=out.wav ! wavparse ! filesink location=out.raw";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(ReadBytes(dir / "out.raw"), Slice(input, 0, 100000));
+}
+
+TEST_F(CommandLineTest, AnEmptyOptionValueIsAnEmptyText) {
+    const Result r = Run("extract in.bin out.wav --start= --end=100 --loops= --fade= --loop-start 5");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Data("out.wav"), Slice(input, 0, 100)) << "start read as 0, no passes, no fade";
 }

@@ -21,20 +21,23 @@ void PrepareCapture(TForm1& form, const ScratchDir& dir, int32_t length) {
 
 }  // namespace
 
-TEST(ConsolePlatform, CtrlCActsAsTheExitButton) {
-    ScratchDir dir;
-    std::ostringstream err;
-    ConsolePlatform platform(err, false);
-    TForm1 form(platform);
-    platform.OnInterrupt([&form] { form.Button4Click(); });
-    PrepareCapture(form, dir, 300000);
-    std::raise(SIGINT);  // arrives before the copy; seen at its first progress point
-    EXPECT_EQ(form.Button1Click(ControlId::None), ExtractOutcome::Stopped);
-    EXPECT_FALSE(form.Values().KeepRunning);
-    EXPECT_EQ(platform.ExitStatus(false), 130);
-    const std::vector<char> file = ReadBytes(dir / "out.wav");
-    EXPECT_EQ(file.size(), 44u + 300000 % 65536 + 4) << "stopped at the first progress point, trailer written";
-    EXPECT_EQ(err.str(), "");
+TEST(ConsolePlatform, CtrlCAndStopSignalsActAsTheExitButton) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        ScratchDir dir;
+        std::ostringstream err;
+        ConsolePlatform platform(err, false);
+        TForm1 form(platform);
+        platform.OnInterrupt([&form] { form.Button4Click(); });
+        PrepareCapture(form, dir, 300000);
+        std::raise(signal);  // arrives before the copy; seen at its first progress point
+        EXPECT_EQ(form.Button1Click(ControlId::None), ExtractOutcome::Stopped) << signal;
+        EXPECT_FALSE(form.Values().KeepRunning) << signal;
+        EXPECT_EQ(platform.ExitStatus(false), 130) << signal;
+        const std::vector<char> file = ReadBytes(dir / "out.wav");
+        EXPECT_EQ(file.size(), 44u + 300000 % 65536) << signal << ": stopped at the first progress point";
+        EXPECT_EQ(U32At(file, 40), 300000u % 65536) << signal << ": the header says what the file holds";
+        EXPECT_EQ(err.str(), "") << signal;
+    }
 }
 
 TEST(ConsolePlatform, RedrawsProgressInPlaceOnATerminal) {
@@ -55,13 +58,15 @@ TEST(ConsolePlatform, CaptionsAndMessagesBecomeLines) {
     std::ostringstream err;
     ConsolePlatform platform(err, true);
     platform.SetCaption("変換中... 5％ x", CaptionKind::Progress);
-    platform.MessageBox("終了しました", "終了");
-    platform.MessageBox("位置が何か変ですよ", "");
+    platform.MessageBox("終了しました", "終了", "");
+    platform.MessageBox("位置が何か変ですよ", "", "");
+    platform.MessageBox("ファイルのオープンに失敗", "a.bin", "No such file or directory");
     platform.SetCaption("変換中... 7％ x", CaptionKind::Progress);
     platform.SetCaption("Dravolin", CaptionKind::Plain);
     platform.SetCaption("ファイルが途中で途切れました", CaptionKind::Warning);
     EXPECT_EQ(err.str(),
               "\r\033[K変換中... 5％ x\r\033[Kdravolin: 終了しました (終了)\ndravolin: 位置が何か変ですよ\n"
+              "dravolin: ファイルのオープンに失敗 (a.bin): No such file or directory\n"
               "\r\033[K変換中... 7％ x\r\033[K"
               "dravolin: ファイルが途中で途切れました\n");
 }
@@ -77,7 +82,7 @@ TEST(ConsolePlatform, ExitStatusFollowsTheJobUnlessInterruptedOrAnErrorWasShown)
     EXPECT_EQ(platform.ExitStatus(true), 130);
 }
 
-TEST(ConsolePlatform, CtrlCEndsATaskRunAfterTheFileInProgress) {
+TEST(ConsolePlatform, CtrlCEndsATaskRunBeforeItsNextLine) {
     ScratchDir dir;
     std::ostringstream err;
     ConsolePlatform platform(err, false);
@@ -89,10 +94,10 @@ TEST(ConsolePlatform, CtrlCEndsATaskRunAfterTheFileInProgress) {
     v.SetText(ControlId::TaskFile, dir / "task.txt");
     v.SetText(ControlId::LoadFrom, dir.Path().string());
     v.SetText(ControlId::SaveTo, dir.Path().string());
-    std::raise(SIGINT);
-    EXPECT_EQ(form.Button2Click(ControlId::Button2), TaskRunOutcome::SomeFailed) << "a.wav was stopped";
+    std::raise(SIGINT);  // arrives before the run: seen before its first line
+    EXPECT_EQ(form.Button2Click(ControlId::Button2), TaskRunOutcome::SomeFailed) << "the lines were never written";
     EXPECT_EQ(platform.ExitStatus(false), 130);
-    EXPECT_EQ(ReadBytes(dir / "a.wav").size(), 44u + 300000 % 65536 + 4) << "ended properly at a progress point";
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.wav"));
     EXPECT_FALSE(std::filesystem::exists(dir / "b.wav"));
     EXPECT_EQ(err.str(), "dravolin: 終了しました (終了)\n") << "the end steps ran";
 }

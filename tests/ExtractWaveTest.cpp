@@ -34,9 +34,22 @@ protected:
 
     ExtractOutcome Run(const ExtractRequest& request) { return ExtractWave(request, values, host); }
 
+    // The sample data, after checking that the header's sizes say what the file holds.
     std::vector<char> Data() const {
         const std::vector<char> file = ReadBytes(out);
-        return Slice(file, kHeader, file.size() - 4);
+        EXPECT_EQ(U32At(file, 40), file.size() - kHeader) << "data size";
+        EXPECT_EQ(U32At(file, 4), file.size() - 8) << "RIFF size";
+        return Slice(file, kHeader, file.size());
+    }
+
+    // Files in the output's folder besides the input and the output: temporary leftovers.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name != "in.bin" && name != "out.wav") names.push_back(name);
+        }
+        return names;
     }
 
     std::vector<char> Input(size_t from, size_t to) const { return Slice(input, from, to); }
@@ -56,10 +69,9 @@ TEST_F(ExtractWaveTest, InitialValuesCopyTheIntroAlone) {
     values.SetText(ControlId::SaveToFile, "a.wav");
     EXPECT_EQ(Run(Request(4, 1000000, 0, 0, 2, true)), ExtractOutcome::Complete);
     const std::vector<char> file = ReadBytes(out);
-    ASSERT_EQ(file.size(), 1000044u);
+    ASSERT_EQ(file.size(), 1000040u) << "the header and the data, nothing behind them";
     EXPECT_EQ(U32At(file, 40), 999996u);
     EXPECT_EQ(Data(), Input(4, 1000000));
-    EXPECT_EQ(U32At(file, file.size() - 4), 0u);
     EXPECT_EQ(host.captions.back(), "Dravolin");
     EXPECT_EQ(values.JobText, "（a.bin→a.wav）");
     ASSERT_FALSE(host.ProgressCaptions().empty());
@@ -83,6 +95,7 @@ TEST_F(ExtractWaveTest, WritesIntroLoopPassesAndFade) {
     }
     EXPECT_EQ(Data(), Concat({Input(100, 300), Input(400, 1000), Input(400, 1000), fade}));
     EXPECT_EQ(U32At(ReadBytes(out), 40), 200u + 1200u + 200u);
+    EXPECT_TRUE(Leftovers().empty());
     EXPECT_EQ(fade[198], 0);
     EXPECT_EQ(fade[199], 0);
 }
@@ -158,11 +171,9 @@ TEST_F(ExtractWaveTest, DataSizeLimitIsTheLargestTheHeaderCanHold) {
     EXPECT_EQ(host.messages.back(), (ShownMessage{"出力ファイルが大きすぎます", "エラー"}));
     EXPECT_FALSE(std::filesystem::exists(out));
 
-    // The input is short, so the job is cut short at once, having written the header.
+    // The input is short, so the job is cut short at once; the header then tells what is there.
     EXPECT_EQ(Run(Request(0, 483611, 5000, 1005000, 2147)), ExtractOutcome::CutShort);
-    const std::vector<char> file = ReadBytes(out);
-    EXPECT_EQ(U32At(file, 40), 2147483611u);
-    EXPECT_EQ(U32At(file, 4), 2147483647u);
+    EXPECT_EQ(Data(), Input(0, 1000));
 }
 
 TEST_F(ExtractWaveTest, BackwardsLoopIsAcceptedWithoutPasses) {
@@ -174,8 +185,7 @@ TEST_F(ExtractWaveTest, BackwardsLoopIsAcceptedWithoutPasses) {
 TEST_F(ExtractWaveTest, AnInputThatEndsEarlyCutsTheFileShort) {
     MakeInput(1000);
     EXPECT_EQ(Run(Request(900, 1100, 0, 100, 2, true)), ExtractOutcome::CutShort);
-    EXPECT_EQ(Data(), Input(900, 1000)) << "no pass and no fade after a cut intro";
-    EXPECT_EQ(U32At(ReadBytes(out), 40), 200u + 200u + 100u) << "the header keeps the planned size";
+    EXPECT_EQ(Data(), Input(900, 1000)) << "no pass and no fade after a cut intro; the header tells the truth";
     EXPECT_EQ(host.captions.back(), "ファイルが途中で途切れました");
 
     EXPECT_EQ(Run(Request(0, 10, 950, 2000, 3, true)), ExtractOutcome::CutShort);
@@ -239,7 +249,7 @@ TEST_F(ExtractWaveTest, ExitButtonStopsTheCopyAndKeepsTheFileWhole) {
         if (host.processCount == 2) values.KeepRunning = false;  // during the first loop pass
     };
     EXPECT_EQ(Run(Request(0, 1000, 0, 100000, 3, true)), ExtractOutcome::Stopped);
-    EXPECT_EQ(Data(), Concat({Input(0, 1000), Input(0, 100000 - 65536)}));
+    EXPECT_EQ(Data(), Concat({Input(0, 1000), Input(0, 100000 - 65536)})) << "the header tells what is there";
     EXPECT_EQ(host.captions.back(), "Dravolin");
     EXPECT_EQ(host.processCount, 2);
     EXPECT_EQ(host.enabled[ControlId::Button1], true);
@@ -247,9 +257,12 @@ TEST_F(ExtractWaveTest, ExitButtonStopsTheCopyAndKeepsTheFileWhole) {
 
 TEST_F(ExtractWaveTest, AnUnexpectedErrorStillBringsTheButtonsBack) {
     MakeInput(100000);
+    WriteBytes(out, PatternBytes(7));
     host.onProcessMessages = [] { throw std::runtime_error("unexpected"); };
     EXPECT_THROW(Run(Request(0, 100000, 0, 0, 0)), std::runtime_error);
     EXPECT_TRUE(host.enabled[ControlId::Button1]);
+    EXPECT_EQ(ReadBytes(out), PatternBytes(7)) << "the earlier file of that name stays as it was";
+    EXPECT_TRUE(Leftovers().empty()) << "the temporary file is gone";
     EXPECT_TRUE(host.enabled[ControlId::L_Test]);
 }
 
@@ -302,12 +315,41 @@ TEST_F(ExtractWaveTest, AFailingWriteIsReportedAndNeverSuccess) {
         EXPECT_EQ(ExtractWave(request, values, fresh), ExtractOutcome::WriteFailed);
         EXPECT_EQ(fresh.messages,
                   (std::vector<ShownMessage>{{"ファイルの書き込みに失敗しました", "/dev/full"}}));
+        EXPECT_EQ(fresh.details, std::vector<std::string>{"No space left on device"}) << "the system's reason";
         EXPECT_EQ(fresh.captions.back(), "ファイルの書き込みに失敗しました");
         EXPECT_TRUE(fresh.enabled[ControlId::Button1]);
         if (length > 100) {
             EXPECT_LT(fresh.processCount, 48) << "the copy stops soon after the failure";
         }
     }
+}
+
+TEST_F(ExtractWaveTest, AStopLeavesLaterSegmentsUnreportedEvenAtNegativePositions) {
+    MakeInput(200000);
+    host.onProcessMessages = [this] { values.KeepRunning = false; };
+    // The pass would start before the file; once stopped, it is not a file cut short.
+    EXPECT_EQ(Run(Request(0, 100000, -300000, 10, 1)), ExtractOutcome::Stopped);
+    EXPECT_EQ(Data(), Input(0, 100000 - 65536));
+    EXPECT_EQ(host.captions.back(), "Dravolin");
+}
+
+TEST_F(ExtractWaveTest, AReadErrorIsNotAnInputThatEnded) {
+    // The process's own memory reads as a file that fails at its first byte.
+    const ExtractRequest request{"/proc/self/mem", out, 0, 100, 0, 0, 0, false, false};
+    EXPECT_EQ(Run(request), ExtractOutcome::ReadFailed);
+    EXPECT_EQ(host.messages, (std::vector<ShownMessage>{{"ファイルの読み込みに失敗しました", "/proc/self/mem"}}));
+    EXPECT_EQ(host.details, std::vector<std::string>{"Input/output error"});
+    EXPECT_NE(host.captions.back(), "ファイルが途中で途切れました");
+    EXPECT_TRUE(Data().empty()) << "what was read stays, under a header that says so";
+}
+
+TEST_F(ExtractWaveTest, RefusalsGiveTheSystemsReason) {
+    MakeInput(100);
+    EXPECT_EQ(Run({dir / "missing.bin", out, 0, 10, 0, 0, 0, false, false}), ExtractOutcome::Refused);
+    EXPECT_EQ(Run({in, dir / "none/out.wav", 0, 10, 0, 0, 0, false, false}), ExtractOutcome::Refused);
+    EXPECT_EQ(Run({in, dir.Path().string(), 0, 10, 0, 0, 0, false, false}), ExtractOutcome::Refused);
+    EXPECT_EQ(host.details,
+              (std::vector<std::string>{"No such file or directory", "No such file or directory", "Is a directory"}));
 }
 
 TEST_F(ExtractWaveTest, ButtonsAreDisabledInOrderWhileCopying) {

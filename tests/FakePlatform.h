@@ -55,17 +55,18 @@ class FakePlatform final : public Platform {
 public:
     std::vector<std::string> captions;
     std::vector<ShownMessage> messages;
+    std::vector<std::string> details;  // the detail of each message, in the same order
     std::vector<std::string> errors;
     std::vector<std::string> events;  // enables, message boxes and player hand-overs, in order
     std::map<ControlId, std::string> controlTexts;
     std::map<ControlId, bool> enabled;
     std::set<std::string> folders;
-    std::vector<std::string> deleted;
     int width = 0;
     bool acceptsDrops = false;
     bool closed = false;
     int processCount = 0;
     std::function<void()> onProcessMessages;
+    std::function<void()> onPollStop;  // acts as Ctrl-C would between task lines
     RecordingPlayer player;
 
     void SetCaption(const std::string& text, CaptionKind) override { captions.push_back(text); }
@@ -73,8 +74,9 @@ public:
         ++processCount;
         if (onProcessMessages) onProcessMessages();
     }
-    void MessageBox(const std::string& text, const std::string& caption) override {
+    void MessageBox(const std::string& text, const std::string& caption, const std::string& detail) override {
         messages.push_back({text, caption});
+        details.push_back(detail);
         events.push_back("box:" + text);
     }
     void SetEnabled(ControlId control, bool on) override {
@@ -86,9 +88,11 @@ public:
     void SetWindowWidth(int w) override { width = w; }
     void SetControlText(ControlId control, const std::string& text) override { controlTexts[control] = text; }
     bool FolderExists(const std::string& path) override { return folders.count(path) > 0; }
-    void DeleteFile(const std::string& path) override { deleted.push_back(path); }
     void AcceptDrops(bool accept) override { acceptsDrops = accept; }
     void CloseWindow() override { closed = true; }
+    void PollStopRequest() override {
+        if (onPollStop) onPollStop();
+    }
 
     // Captions that report progress ("... N％ "), in order.
     std::vector<std::string> ProgressCaptions() const {

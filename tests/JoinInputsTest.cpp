@@ -38,7 +38,7 @@ TEST_F(JoinInputs, FirstInputGivesTheIntroAndSecondTheLoop) {
                                                         std::to_string(300 + c.loopOffset) + " -1 2 off"});
         const auto loop = Slice(second, c.loopFrom, second.size());
         EXPECT_EQ(Data("out.wav"), Join(Join(Slice(first, c.introFrom, 300), loop), loop)) << line;
-        EXPECT_EQ(ReadBytes(dir / "temp.wav"), Join(first, second));
+        EXPECT_FALSE(Exists("temp.wav")) << "the joined input is the program's own, never in the user's folder";
         EXPECT_EQ(values.Text(ControlId::LoadFrom), dir.Path().string() + "/") << "put back as CheckFolders left it";
         EXPECT_EQ(values.Text(ControlId::LoadFromFile), "temp.wav");
     }
@@ -71,20 +71,22 @@ TEST_F(JoinInputs, FoldersOfAnyLengthOrNoneAtAll) {
 }
 
 TEST_F(JoinInputs, MissingInputsStopTheLineAndTheRunGoesOn) {
+    std::filesystem::create_directory(dir / "folder.bin");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.bin");  // endless: it would fill the disk
     const struct {
         std::string line;
         std::string message;
-        std::vector<char> temp;
     } cases[] = {
-        {"/conv missing.bin 0 second.bin 0 out.wav", "入力ファイル（前半）が見つかりません", {}},
-        {"/conv first.bin 0 missing.bin 0 out.wav", "入力ファイル（後半）が見つかりません", first},
+        {"/conv missing.bin 0 second.bin 0 out.wav", "入力ファイル（前半）が見つかりません"},
+        {"/conv first.bin 0 missing.bin 0 out.wav", "入力ファイル（後半）が見つかりません"},
+        {"/conv folder.bin 0 second.bin 0 out.wav", "入力ファイル（前半）が見つかりません"},
+        {"/conv first.bin 0 zero.bin 0 out.wav", "結合できない入力ファイルです"},
     };
     for (const auto& c : cases) {
         platform.messages.clear();
         extractions.clear();
         Run(c.line + "\nin.bin good.wav 0 10 0 10\n");
         EXPECT_EQ(platform.messages, Messages({c.message})) << c.line;
-        EXPECT_EQ(ReadBytes(dir / "temp.wav"), c.temp) << c.line;
         EXPECT_FALSE(Exists("out.wav")) << c.line;
         EXPECT_EQ(extractions, std::vector<std::string>{"in.bin good.wav 0 10 0 10 2 off"}) << c.line;
     }
@@ -97,7 +99,7 @@ TEST_F(JoinInputs, AMissingOutputFolderSkipsTheLineBeforeTempWav) {
     EXPECT_FALSE(Exists("temp.wav"));
 }
 
-TEST_F(JoinInputs, ATempWavThatCannotBeWrittenSkipsTheLine) {
+TEST_F(JoinInputs, AUsersOwnTempWavIsNeverTouched) {
     for (const bool asFolder : {true, false}) {
         std::filesystem::remove_all(dir / "temp.wav");
         if (asFolder) {
@@ -106,8 +108,32 @@ TEST_F(JoinInputs, ATempWavThatCannotBeWrittenSkipsTheLine) {
             std::filesystem::create_symlink("/dev/full", dir / "temp.wav");
         }
         platform.messages.clear();
+        std::filesystem::remove(dir / "out.wav");
         Run("/conv first.bin 0 second.bin 0 out.wav\n");
-        EXPECT_EQ(platform.messages, Messages({"一時ファイルを作成できません"})) << asFolder;
-        EXPECT_FALSE(Exists("out.wav"));
+        EXPECT_EQ(platform.messages, Messages({})) << asFolder;
+        EXPECT_EQ(Data("out.wav").size(), 300u + 2 * 500u) << asFolder;
+        EXPECT_EQ(std::filesystem::is_symlink(dir / "temp.wav"), !asFolder);
     }
+}
+
+TEST_F(JoinInputs, TheJoinedInputIsNeverAnInputOfItsOwn) {
+    Run("/conv first.bin 0 second.bin 0 out.wav\n");
+    const std::string joinFolder = [&] {
+        ExtractRequest request;
+        form.BuildRequest(ControlId::StartTest, request);  // the preview shares the program's folder
+        return std::filesystem::path(request.OutputPath).parent_path().string();
+    }();
+    values.SetText(ControlId::LoadFrom, joinFolder);
+    platform.messages.clear();
+    Run("/conv temp.wav 0 temp.wav 0 again.wav\n");
+    EXPECT_EQ(platform.messages, Messages({"結合できない入力ファイルです"}));
+    EXPECT_FALSE(Exists("again.wav"));
+}
+
+TEST_F(JoinInputs, InputsTooLargeToJoinAreRefusedBeforeCopying) {
+    // Sparse: 2 GiB on paper, nothing on the disk.
+    std::filesystem::resize_file(dir / "first.bin", int64_t{1} << 31);
+    Run("/conv first.bin 0 second.bin 0 out.wav\n");
+    EXPECT_EQ(platform.messages, Messages({"出力ファイルが大きすぎます"}));
+    EXPECT_FALSE(Exists("out.wav"));
 }

@@ -81,7 +81,7 @@ TEST(PlanExtraction, FadeSamplesFollowTheFormatsWidth) {
     }
 }
 
-TEST(WriteLoopedWave, AStopBeforeTheFirstBlockWritesAnEmptyButWholeFile) {
+TEST(WriteLoopedWave, AStopBeforeTheFirstBlockWritesAnEmptyButTruthfulFile) {
     ScratchDir dir;
     WriteBytes(dir / "in.bin", PatternBytes(1000));
     ExtractJob job = Job(0, 500, 0, 500, 2);
@@ -95,8 +95,9 @@ TEST(WriteLoopedWave, AStopBeforeTheFirstBlockWritesAnEmptyButWholeFile) {
     EXPECT_EQ(outcome.Status, WriteStatus::Stopped);
     EXPECT_EQ(points, 0);
     const std::vector<char> file = ReadBytes(dir / "out.wav");
-    ASSERT_EQ(file.size(), 48u) << "header and trailer, no data";
-    EXPECT_EQ(U32At(file, 40), 1500u) << "the header keeps the planned size";
+    ASSERT_EQ(file.size(), 44u) << "the header alone";
+    EXPECT_EQ(U32At(file, 40), 0u) << "the header says the file holds no data";
+    EXPECT_EQ(U32At(file, 4), 36u);
 }
 
 TEST(WriteLoopedWave, ProgressPointsCountDataBytesAcrossSegments) {

@@ -11,8 +11,8 @@
 #include "TestFiles.h"
 #include "Unit1.h"
 
-// A window over a scratch folder that is also the current directory (where temp.wav goes),
-// with in.bin ready as an input. extractions lists what each extraction read from the
+// A window over a scratch folder that is also the current directory, with in.bin ready as
+// an input. extractions lists what each extraction read from the
 // window, taken at its first progress point.
 class TaskFixture : public ::testing::Test {
 protected:
@@ -70,7 +70,7 @@ protected:
 
     std::vector<char> Data(const std::string& name) const {
         const std::vector<char> file = ReadBytes(dir / name);
-        return file.size() < 48 ? std::vector<char>{} : Slice(file, 44, file.size() - 4);
+        return file.size() < 44 ? std::vector<char>{} : Slice(file, 44, file.size());
     }
 
 private:

@@ -109,22 +109,41 @@ TEST_F(TaskRun, AnUnexpectedErrorStillRunsTheEndSteps) {
     EXPECT_TRUE(values.Checked(ControlId::FadeCheck));
 }
 
-TEST_F(TaskRun, AFileWithNothingToDoRunsOnlyTheEndSteps) {
+TEST_F(TaskRun, AFileWithNothingToDoSaysSoAfterTheEndSteps) {
     for (const std::string text : {"", "\n\r\n# notes\ntype=\ncapt=\nin.bin out.wav 1 2\n"}) {
         platform.messages.clear();
         platform.events.clear();
+        platform.details.clear();
         Run(text);
-        EXPECT_EQ(platform.events, (std::vector<std::string>{"disable", "enable", "box:終了しました"}));
+        EXPECT_EQ(platform.events, (std::vector<std::string>{"disable", "enable", "box:タスクファイルに実行できる行がありません",
+                                                             "box:終了しました"}));
+        EXPECT_EQ(platform.details.front(), dir / "task.txt");
         EXPECT_FALSE(Exists("out.wav"));
     }
     values.SetChecked(ControlId::EndAtten, false);
     platform.messages.clear();
-    Run("");
-    EXPECT_TRUE(platform.messages.empty()) << "no completion notice when EndAtten is off";
+    EXPECT_EQ(form.Button2Click(ControlId::Button2), TaskRunOutcome::NothingMatched);
+    EXPECT_EQ(platform.messages, Messages({"タスクファイルに実行できる行がありません"}, false))
+        << "no completion notice when EndAtten is off";
+
+    platform.messages.clear();
+    Run("type=x\n");
+    EXPECT_EQ(platform.messages, Messages({}, false)) << "a line of a known kind that does nothing still matched";
+}
+
+TEST_F(TaskRun, CtrlCStopsTheRunBetweenLines) {
+    int polls = 0;
+    platform.onPollStop = [&] {
+        if (++polls == 2) form.Button4Click();  // after the first line, before the second
+    };
+    Run("in.bin a.wav 0 10 0 0\nin.bin b.wav 0 10 0 0\n");
+    EXPECT_TRUE(Exists("a.wav"));
+    EXPECT_FALSE(Exists("b.wav"));
+    EXPECT_EQ(platform.messages, Messages({}));
 }
 
 TEST_F(TaskRun, ATaskFileThatDoesNotOpenChangesNothing) {
-    for (const std::string& path : {std::string(), dir / "missing.txt", dir.Path().string()}) {
+    for (const std::string& path : {std::string(), dir / "missing.txt"}) {
         platform.messages.clear();
         platform.controlTexts.clear();
         values.SetText(ControlId::TaskFile, path);
@@ -158,6 +177,9 @@ TEST_F(TaskRun, RefusedLinesSayWhyAndTheRunGoesOn) {
         {"type=l\nin.bin out.wav 2147483000 1000 0 0", "数値が範囲外です"},
         {"type=b\nin.bin out.wav 600000000 1 0 0", "数値が範囲外です"},
         {"/conv in.bin 0 in.bin 2147483647 out.wav", "数値が範囲外です"},
+        {"in.bin " + dir / "out.wav" + " 0 10 0 10", "出力ファイル名が不正です"},
+        {"in.bin sub/../out.wav 0 10 0 10", "出力ファイル名が不正です"},
+        {"/conv in.bin 0 in.bin 0 ../x/out.wav", "出力ファイル名が不正です"},
     };
     for (const auto& c : cases) {
         platform.messages.clear();

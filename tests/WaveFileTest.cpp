@@ -9,8 +9,7 @@ std::vector<char> WriteFile(const ScratchDir& dir, const AudioFormat& format, in
     const std::string path = dir / "out.wav";
     OutputFile out = OutputFile::Create(path);
     WriteWaveHeader(out, format, dataSize);
-    WriteWaveTrailer(out);
-    EXPECT_TRUE(out.Close());
+    EXPECT_TRUE(out.Finish());
     return ReadBytes(path);
 }
 
@@ -23,9 +22,25 @@ TEST(WaveHeader, InitialFormatGivesTheKnownBytes) {
                                       0x45, 0x66, 0x6d, 0x74, 0x20, 0x10, 0x00, 0x00, 0x00, 0x01, 0x00,
                                       0x02, 0x00, 0x44, 0xac, 0x00, 0x00, 0x10, 0xb1, 0x02, 0x00, 0x04,
                                       0x00, 0x10, 0x00, 0x64, 0x61, 0x74, 0x61, 0xe8, 0x03, 0x00, 0x00};
-    ASSERT_EQ(bytes.size(), 48u);
-    EXPECT_EQ(std::vector<char>(bytes.begin(), bytes.begin() + 44), std::vector<char>(expected, expected + 44));
-    EXPECT_EQ(U32At(bytes, 44), 0u);
+    EXPECT_EQ(bytes, std::vector<char>(expected, expected + 44)) << "the header alone: nothing is written behind it";
+}
+
+TEST(WaveHeader, SizesAreRewrittenForAFileThatEndedEarly) {
+    ScratchDir dir;
+    OutputFile out = OutputFile::Create(dir / "out.wav");
+    WriteWaveHeader(out, {44100, 2, 2, 176400}, 1000);
+    out.Write(std::vector<char>(7, 'x'));
+    EXPECT_TRUE(RewriteWaveSizes(out, 7));
+    ASSERT_TRUE(out.Finish());
+    const std::vector<char> bytes = ReadBytes(dir / "out.wav");
+    ASSERT_EQ(bytes.size(), 51u);
+    EXPECT_EQ(U32At(bytes, 4), 43u);
+    EXPECT_EQ(U32At(bytes, 40), 7u);
+    EXPECT_EQ(bytes[44], 'x');
+
+    OutputFile device = OutputFile::Create("/dev/null");
+    WriteWaveHeader(device, {44100, 2, 2, 176400}, 1000);
+    EXPECT_FALSE(RewriteWaveSizes(device, 0)) << "a device cannot go back";
 }
 
 TEST(WaveHeader, DerivedFieldsFollowTheFormat) {

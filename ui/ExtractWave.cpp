@@ -55,26 +55,27 @@ ExtractJob JobFor(const ExtractRequest& request, const FormValues& values) {
     return job;
 }
 
-void ShowRefusal(Refusal refusal, const ExtractRequest& request, Platform& platform) {
-    switch (refusal) {
+void ShowRefusal(const JobRefusal& refusal, const ExtractRequest& request, Platform& platform) {
+    const std::string& reason = refusal.SystemReason;
+    switch (refusal.Reason) {
     case Refusal::InputOpenFailed:
-        platform.MessageBox(Text(TextId::OpenFailed), request.InputPath);
+        platform.MessageBox(Text(TextId::OpenFailed), request.InputPath, reason);
         break;
     case Refusal::NoOutputName:
-        platform.MessageBox(Text(TextId::NoOutputName), Text(TextId::Error));
+        platform.MessageBox(Text(TextId::NoOutputName), Text(TextId::Error), reason);
         break;
     case Refusal::BadIntroRange:
     case Refusal::BadLoopRange:
-        platform.MessageBox(Text(TextId::BadPositions), "");
+        platform.MessageBox(Text(TextId::BadPositions), "", reason);
         break;
     case Refusal::SameFile:
-        platform.MessageBox(Text(TextId::SameFile), Text(TextId::Error));
+        platform.MessageBox(Text(TextId::SameFile), Text(TextId::Error), reason);
         break;
     case Refusal::TooLarge:
-        platform.MessageBox(Text(TextId::OutputTooLarge), Text(TextId::Error));
+        platform.MessageBox(Text(TextId::OutputTooLarge), Text(TextId::Error), reason);
         break;
     case Refusal::OutputCreateFailed:
-        platform.MessageBox(Text(TextId::CannotCreateOutput), request.OutputPath);
+        platform.MessageBox(Text(TextId::CannotCreateOutput), request.OutputPath, reason);
         break;
     }
 }
@@ -105,7 +106,7 @@ ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Pl
     ReleasePreview(platform.Player());
 
     auto opened = OpenExtraction(JobFor(request, values));
-    if (const Refusal* refusal = std::get_if<Refusal>(&opened)) {
+    if (const JobRefusal* refusal = std::get_if<JobRefusal>(&opened)) {
         ShowRefusal(*refusal, request, platform);
         return ExtractOutcome::Refused;
     }
@@ -119,16 +120,24 @@ ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Pl
     };
     const WriteOutcome outcome = WriteLoopedWave(std::move(files), control);
 
-    if (outcome.Status == WriteStatus::WriteFailed) {
+    switch (outcome.Status) {
+    case WriteStatus::WriteFailed:
         platform.SetCaption(Text(TextId::WriteFailed), CaptionKind::Plain);
         buttonsOff.reset();
-        platform.MessageBox(Text(TextId::WriteFailed), request.OutputPath);
+        platform.MessageBox(Text(TextId::WriteFailed), request.OutputPath, outcome.SystemReason);
         return ExtractOutcome::WriteFailed;
-    }
-    if (outcome.Status == WriteStatus::CutShort) {
+    case WriteStatus::ReadFailed:
+        platform.SetCaption(Text(TextId::ReadFailed), CaptionKind::Plain);
+        buttonsOff.reset();
+        platform.MessageBox(Text(TextId::ReadFailed), request.InputPath, outcome.SystemReason);
+        return ExtractOutcome::ReadFailed;
+    case WriteStatus::CutShort:
         platform.SetCaption(Text(TextId::CutShort), CaptionKind::Warning);
-    } else {
+        break;
+    case WriteStatus::Complete:
+    case WriteStatus::Stopped:
         platform.SetCaption(Text(TextId::AppTitle), CaptionKind::Plain);
+        break;
     }
     if (request.Test) StartPreview(platform.Player(), request.OutputPath);
     buttonsOff.reset();

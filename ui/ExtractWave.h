@@ -24,6 +24,7 @@ enum class ExtractOutcome {
     Complete,     // every planned byte written
     Stopped,      // the exit button stopped the copy; the file ends properly
     CutShort,     // the input ended before a segment did
+    ReadFailed,   // the input could not be read to the end; a message box said so
     WriteFailed,  // the output could not be written; a message box said so
 };
 

@@ -1,11 +1,13 @@
 #include "JoinInputs.h"
 
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "FileStreams.h"
 #include "LocalFiles.h"
 #include "TextCatalog.h"
+#include "WaveFile.h"
 
 namespace {
 
@@ -17,46 +19,74 @@ int64_t Append(InputFile& in, OutputFile& out) {
         const std::span<char> room = out.FreeSpace();
         if (out.Failed()) return total;
         const size_t got = in.Read(room.data(), room.size());
-        out.Commit(got);
+        out.Filled(got);
         total += static_cast<int64_t>(got);
         if (got < room.size()) return total;
     }
 }
 
-ExtractOutcome Refuse(TaskForm& form, TextId message) {
-    form.Tell(Text(message), Text(TextId::TaskFileError));
-    return ExtractOutcome::Refused;
-}
+class Join {
+public:
+    Join(TaskForm& form, const std::string& where) : form_(form), where_(where) {}
+
+    ExtractOutcome Refuse(TextId message, const std::string& detail = {}) {
+        form_.Tell(Text(message), Text(TextId::TaskFileError), detail.empty() ? where_ : detail + ", " + where_);
+        return ExtractOutcome::Refused;
+    }
+
+    // The input named, when it is a regular file other than the joined file itself.
+    std::optional<InputFile> OpenInput(const std::string& path, TextId missing, const std::string& joinedPath) {
+        InputFile in = InputFile::Open(path);
+        if (!in.IsOpen()) {
+            Refuse(missing, in.FailureReason());
+            return std::nullopt;
+        }
+        if (!in.IsRegularFile() || IsSameLocalFile(path, joinedPath)) {
+            Refuse(TextId::JoinInputUnusable, path);
+            return std::nullopt;
+        }
+        return in;
+    }
+
+private:
+    TaskForm& form_;
+    const std::string& where_;
+};
 
 }  // namespace
 
-ExtractOutcome JoinInputs(TaskForm& form, const JoinLine& line) {
+ExtractOutcome JoinInputs(TaskForm& form, const JoinLine& line, const std::string& where) {
     FormValues& values = form.Values();
+    Join join(form, where);
     if (!form.CheckFolders()) return ExtractOutcome::Refused;
     const std::string loadFrom = values.Text(ControlId::LoadFrom);
-    const std::string joinedName(kPreviewFile);
+    const std::string joinFolder = form.JoinFolder();
+    if (joinFolder.empty()) return join.Refuse(TextId::CannotCreateTemp);
+    const std::string joinedPath = joinFolder + std::string(kPreviewFile);
 
-    OutputFile joined = OutputFile::Create(joinedName);
-    if (!joined.IsOpen()) return Refuse(form, TextId::CannotCreateTemp);
+    OutputFile joined = OutputFile::Create(joinedPath);
+    if (!joined.IsOpen()) return join.Refuse(TextId::CannotCreateTemp, joined.FailureReason());
     form.ShowCaptionNow(Text(TextId::Preparing, {values.CaptText, line.Output}));
 
-    InputFile first = InputFile::Open(values.Text(ControlId::LoadFrom) + line.First);
-    if (!first.IsOpen()) return Refuse(form, TextId::FirstInputMissing);
-    const int64_t firstLength = Append(first, joined);
-    first.Close();
-    InputFile second = InputFile::Open(values.Text(ControlId::LoadFrom) + line.Second);
-    if (!second.IsOpen()) return Refuse(form, TextId::SecondInputMissing);
-    Append(second, joined);
-    second.Close();
-    if (!joined.Close()) return Refuse(form, TextId::CannotCreateTemp);
+    std::optional<InputFile> first =
+        join.OpenInput(values.Text(ControlId::LoadFrom) + line.First, TextId::FirstInputMissing, joinedPath);
+    if (!first) return ExtractOutcome::Refused;
+    std::optional<InputFile> second =
+        join.OpenInput(values.Text(ControlId::LoadFrom) + line.Second, TextId::SecondInputMissing, joinedPath);
+    if (!second) return ExtractOutcome::Refused;
+    const int64_t firstLength = first->Length();
     const int64_t loopStart = firstLength + line.LoopOffset;
-    if (firstLength > std::numeric_limits<int32_t>::max() || loopStart > std::numeric_limits<int32_t>::max()) {
-        return Refuse(form, TextId::NumberOutOfRange);
-    }
+    // One line must not fill a disk: what cannot become a file is not joined.
+    if (firstLength + second->Length() > kMaxWaveDataSize) return join.Refuse(TextId::OutputTooLarge);
+    if (loopStart > std::numeric_limits<int32_t>::max()) return join.Refuse(TextId::NumberOutOfRange);
+
+    Append(*first, joined);
+    Append(*second, joined);
+    if (!joined.Finish()) return join.Refuse(TextId::CannotCreateTemp, joined.FailureReason());
 
     values.SetText(ControlId::SaveToFile, line.Output);
-    values.SetText(ControlId::LoadFromFile, joinedName);
-    values.SetText(ControlId::LoadFrom, "");
+    values.SetText(ControlId::LoadFromFile, std::string(kPreviewFile));
+    values.SetText(ControlId::LoadFrom, joinFolder);
     values.SetText(ControlId::Start, std::to_string(line.IntroOffset));
     values.SetText(ControlId::End, std::to_string(firstLength));
     values.SetText(ControlId::LoopStart, std::to_string(loopStart));

@@ -5,13 +5,14 @@
 #include <string_view>
 #include <system_error>
 
-// The file names the window works with, and the two file-system questions every face
-// answers the same way.
+// The file names the window works with, and the file-system questions every face answers
+// the same way.
 
 // Appended to folder texts; a folder text that already ends in it gets nothing.
 inline constexpr char kFolderSeparator = '/';
 
-// Where the test previews and the join line's joined input go, in the current directory.
+// The name of the test previews and of the join line's joined input, in the program's own
+// scratch folder.
 inline constexpr std::string_view kPreviewFile = "temp.wav";
 
 // True for an existing folder; a file of that name does not count.
@@ -20,8 +21,8 @@ inline bool LocalFolderExists(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
-// Deletes a file; a missing file, or one that cannot be removed, is no error.
-inline void DeleteLocalFile(const std::string& path) {
+// Whether two paths name the same file; false when either does not exist.
+inline bool IsSameLocalFile(const std::string& a, const std::string& b) {
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    return std::filesystem::equivalent(a, b, ec) && !ec;
 }

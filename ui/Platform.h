@@ -21,7 +21,8 @@ public:
     // Runs every pending event of the window and returns when none is left.
     virtual void ProcessMessages() = 0;
     // A modal box with one OK button and no icon; returns when the user has closed it.
-    virtual void MessageBox(const std::string& text, const std::string& caption) = 0;
+    // detail says more (the system's reason, say), shown apart from the text; may be empty.
+    virtual void MessageBox(const std::string& text, const std::string& caption, const std::string& detail) = 0;
     virtual void SetEnabled(ControlId control, bool enabled) = 0;
     virtual PreviewPlayer& Player() = 0;
     // The standard error display: a box with the text of something that went wrong unexpectedly.
@@ -31,9 +32,10 @@ public:
     // The caption of a label or a button.
     virtual void SetControlText(ControlId control, const std::string& text) = 0;
     virtual bool FolderExists(const std::string& path) = 0;
-    // Deletes a file; a missing file is no error.
-    virtual void DeleteFile(const std::string& path) = 0;
     virtual void AcceptDrops(bool accept) = 0;
     // Closes the window; closing runs FormClose.
     virtual void CloseWindow() = 0;
+    // Acts on a stop the user asked for outside the window's events (Ctrl-C or a signal on
+    // a terminal) as the exit button would; the window has none.
+    virtual void PollStopRequest() = 0;
 };

@@ -22,24 +22,30 @@ void EndRun(TaskForm& form, TaskRunner& runner) {
 TaskRunOutcome RunTaskFile(TaskForm& form) {
     FormValues& values = form.Values();
     const std::string path = values.Text(ControlId::TaskFile);
-    std::optional<TaskFileReader> reader = TaskFileReader::Open(path);
-    TaskRunner runner(form);
-    if (!reader) {
-        form.Tell(Text(TextId::TaskFileOpenFailed), path);
+    auto opened = TaskFileReader::Open(path);
+    TaskRunner runner(form, path);
+    if (const auto* failure = std::get_if<TaskFileOpenFailure>(&opened)) {
+        form.Tell(Text(failure->NotRegularFile ? TextId::TaskFileNotRegular : TextId::TaskFileOpenFailed), path,
+                  failure->SystemReason);
         return TaskRunOutcome::NotOpened;
     }
+    std::optional<TaskFileReader> reader(std::get<TaskFileReader>(std::move(opened)));
 
     form.EnableTaskButton(false);
     form.UpDown1Click();
-    std::string piece;
+    TaskPiece piece;
     try {
-        while (values.KeepRunning && reader->NextPiece(piece)) runner.Perform(ParseTaskLine(piece));
+        while (form.KeepRunning() && reader->NextPiece(piece)) runner.Perform(ParseTaskLine(piece.Bytes), piece.LineNumber);
     } catch (...) {
         EndRun(form, runner);  // an unexpected error ends the run, and the window stays usable
         throw;
     }
     reader.reset();
     EndRun(form, runner);
-    if (values.Checked(ControlId::EndAtten)) form.Tell(Text(TextId::Finished), Text(TextId::FinishedCaption));
-    return runner.AnyFailed() ? TaskRunOutcome::SomeFailed : TaskRunOutcome::AllWritten;
+    const bool nothingMatched = !runner.AnyMatched() && values.KeepRunning;
+    if (nothingMatched) form.Tell(Text(TextId::NothingToRun), Text(TextId::TaskFileError), path);
+    if (values.Checked(ControlId::EndAtten)) form.Tell(Text(TextId::Finished), Text(TextId::FinishedCaption), "");
+    if (nothingMatched) return TaskRunOutcome::NothingMatched;
+    const bool stopped = !values.KeepRunning;  // what was left of the file was never performed
+    return runner.AnyFailed() || stopped ? TaskRunOutcome::SomeFailed : TaskRunOutcome::AllWritten;
 }

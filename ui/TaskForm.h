@@ -18,9 +18,14 @@ public:
     virtual bool CheckFolders() = 0;
     virtual void UpDown1Click() = 0;
     virtual void SamplePerSecChange() = 0;
-    // A modal message box.
-    virtual void Tell(const std::string& text, const std::string& caption) = 0;
+    // A modal message box; detail may be empty.
+    virtual void Tell(const std::string& text, const std::string& caption, const std::string& detail) = 0;
     virtual void EnableTaskButton(bool enabled) = 0;
     // Puts a caption up and lets the window's pending events run, so that it is seen.
     virtual void ShowCaptionNow(const std::string& text) = 0;
+    // Whether the run may go on: false once the exit button, Ctrl-C or a signal asked to stop.
+    virtual bool KeepRunning() = 0;
+    // The program's own folder (with a trailing separator) for the join line's joined input;
+    // empty when it cannot be made.
+    virtual std::string JoinFolder() = 0;
 };

@@ -1,8 +1,10 @@
 #include "TaskRunner.h"
 
+#include <filesystem>
 #include <string>
 
 #include "JoinInputs.h"
+#include "LocalFiles.h"
 
 namespace {
 
@@ -12,20 +14,35 @@ TextId MessageFor(LineFault fault) {
     switch (fault) {
     case LineFault::NameTooLong:
         return TextId::NameTooLong;
+    case LineFault::UnreadableName:
+        return TextId::UnreadableName;
     case LineFault::NumberOutOfRange:
         break;
     }
     return TextId::NumberOutOfRange;
 }
 
+// An output name that would land outside the output folder: absolute, or climbing with "..".
+bool EscapesItsFolder(const std::string& name) {
+    const std::filesystem::path path(name);
+    if (path.is_absolute()) return true;
+    for (const auto& part : path) {
+        if (part == "..") return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-TaskRunner::TaskRunner(TaskForm& form)
+TaskRunner::TaskRunner(TaskForm& form, std::string taskFile)
     : form_(form),
+      taskFile_(std::move(taskFile)),
       savedLoopCount_(form.Values().LoopCount()),
       savedFadeCheck_(form.Values().Checked(ControlId::FadeCheck)) {}
 
-void TaskRunner::Perform(const TaskLine& line) {
+void TaskRunner::Perform(const TaskLine& line, int32_t lineNumber) {
+    lineNumber_ = lineNumber;
+    if (!std::holds_alternative<std::monostate>(line)) anyMatched_ = true;
     std::visit([this](const auto& kind) { Do(kind); }, line);
 }
 
@@ -36,9 +53,26 @@ void TaskRunner::RestoreLoops() {
     form_.UpDown1Click();
 }
 
+std::string TaskRunner::Where() const { return Text(TextId::TaskLinePlace, {taskFile_, std::to_string(lineNumber_)}); }
+
 void TaskRunner::Refuse(TextId message) {
-    form_.Tell(Text(message), Text(TextId::TaskFileError));
+    form_.Tell(Text(message), Text(TextId::TaskFileError), Where());
     anyFailed_ = true;
+}
+
+bool TaskRunner::AcceptOutput(const std::string& name) {
+    if (EscapesItsFolder(name)) {
+        Refuse(TextId::BadOutputName);
+        return false;
+    }
+    std::string folder = form_.Values().Text(ControlId::SaveTo);
+    if (!folder.empty() && folder.back() != kFolderSeparator) folder += kFolderSeparator;
+    if (IsSameLocalFile(folder + name, taskFile_)) {
+        form_.Tell(Text(TextId::SameFile), Text(TextId::Error), folder + name);
+        anyFailed_ = true;
+        return false;
+    }
+    return true;
 }
 
 void TaskRunner::Note(ExtractOutcome outcome) {
@@ -51,6 +85,7 @@ void TaskRunner::Do(const DataLine& line) {
     if (unitSize == 0) return Refuse(TextId::BlockSizeZero);
     const std::optional<Placement> placed = PlaceDataLine(line, flags_, prevEnd_, unitSize);
     if (!placed) return Refuse(TextId::NumberOutOfRange);
+    if (!AcceptOutput(line.Output)) return;
 
     values.SetText(ControlId::LoadFromFile, line.Input);
     values.SetText(ControlId::SaveToFile, line.Output);
@@ -99,6 +134,8 @@ void TaskRunner::Do(const TypeLine& line) {
     }
 }
 
-void TaskRunner::Do(const JoinLine& line) { Note(JoinInputs(form_, line)); }
+void TaskRunner::Do(const JoinLine& line) {
+    if (AcceptOutput(line.Output)) Note(JoinInputs(form_, line, Where()));
+}
 
 void TaskRunner::Do(const RefusedLine& line) { Refuse(MessageFor(line.Fault)); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "DataLinePlacement.h"
 #include "TaskForm.h"
@@ -11,13 +12,17 @@
 // start of a run, it keeps the loop count and the fade setting to come back to.
 class TaskRunner {
 public:
-    explicit TaskRunner(TaskForm& form);
+    // taskFile names the file in messages about its lines.
+    TaskRunner(TaskForm& form, std::string taskFile);
 
-    void Perform(const TaskLine& line);
+    // Performs a line; lineNumber (from 1) goes into the messages about it.
+    void Perform(const TaskLine& line, int32_t lineNumber);
     // Puts the loop count and the fade setting back as they were at the start of the run.
     void RestoreLoops();
     // Whether a line was refused, or a data or join line did not write its file completely.
     bool AnyFailed() const { return anyFailed_; }
+    // Whether any line was of a known kind.
+    bool AnyMatched() const { return anyMatched_; }
 
 private:
     void Do(const std::monostate&) {}
@@ -27,13 +32,21 @@ private:
     void Do(const TypeLine& line);
     void Do(const JoinLine& line);
     void Do(const RefusedLine& line);
+    // The task file and the line now performed, for messages.
+    std::string Where() const;
     void Refuse(TextId message);
     void Note(ExtractOutcome outcome);
+    // Whether an output name may be written: inside the output folder, and not the task
+    // file itself; a message says why not.
+    bool AcceptOutput(const std::string& name);
 
     TaskForm& form_;
+    std::string taskFile_;
+    int32_t lineNumber_ = 0;
     RunnerFlags flags_;
     int32_t prevEnd_ = 0;
     int16_t savedLoopCount_;
     bool savedFadeCheck_;
     bool anyFailed_ = false;
+    bool anyMatched_ = false;
 };

@@ -37,6 +37,13 @@ enum class TextId {
     FinishedCaption,
     UnknownError,
     PlayerOpenFailed,  // %1 path
+    ReadFailed,
+    BadOutputName,
+    UnreadableName,
+    TaskFileNotRegular,
+    NothingToRun,
+    JoinInputUnusable,
+    TaskLinePlace,     // %1 task file, %2 line number
     // Labels and buttons that change
     LoopCount,         // %1 loop count
     Seconds,           // %1 seconds

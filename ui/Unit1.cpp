@@ -95,7 +95,7 @@ void TForm1::Button4Click() {
 
 void TForm1::FormClose() {
     platform_.AcceptDrops(false);
-    platform_.DeleteFile(std::string(kPreviewFile));
+    scratch_.Remove();
 }
 
 bool TForm1::CheckFolders() {
@@ -103,13 +103,13 @@ bool TForm1::CheckFolders() {
     EnsureTrailingSeparator(values_, ControlId::LoadFrom);
     const std::string& saveTo = values_.Text(ControlId::SaveTo);
     if (!saveTo.empty() && !platform_.FolderExists(saveTo)) {
-        platform_.MessageBox(Text(TextId::OutputFolderMissing), Text(TextId::Error));
+        platform_.MessageBox(Text(TextId::OutputFolderMissing), Text(TextId::Error), saveTo);
         return false;
     }
     return true;
 }
 
-bool TForm1::BuildRequest(ControlId sender, ExtractRequest& request) const {
+bool TForm1::BuildRequest(ControlId sender, ExtractRequest& request) {
     const int32_t s = ReadDecimal(values_.Text(ControlId::Start));
     const int32_t e = ReadDecimal(values_.Text(ControlId::End));
     const int32_t ls = ReadDecimal(values_.Text(ControlId::LoopStart));
@@ -117,7 +117,6 @@ bool TForm1::BuildRequest(ControlId sender, ExtractRequest& request) const {
     const int32_t w = Wrap32(int64_t{5} * values_.Format.BytePerSec);
 
     request = ExtractRequest{};
-    request.OutputPath = std::string(kPreviewFile);
     request.Test = true;
     request.LoopStart = ls;
     request.LoopEnd = le;
@@ -156,6 +155,7 @@ bool TForm1::BuildRequest(ControlId sender, ExtractRequest& request) const {
     default:
         return false;
     }
+    if (request.Test) request.OutputPath = scratch_.PathOf(kPreviewFile);
     request.InputPath = values_.Text(ControlId::LoadFrom) + values_.Text(ControlId::LoadFromFile);
     return true;
 }
@@ -165,10 +165,21 @@ ExtractOutcome TForm1::Button1Click(ControlId sender) {
     if (capture && !CheckFolders()) return ExtractOutcome::Refused;
     ExtractRequest request;
     if (!BuildRequest(sender, request)) return ExtractOutcome::Refused;
+    if (request.OutputPath.empty() && request.Test) {
+        platform_.MessageBox(Text(TextId::CannotCreateTemp), Text(TextId::Error), "");
+        return ExtractOutcome::Refused;
+    }
     return ExtractWave(request, values_, platform_);
 }
 
-void TForm1::Tell(const std::string& text, const std::string& caption) { platform_.MessageBox(text, caption); }
+void TForm1::Tell(const std::string& text, const std::string& caption, const std::string& detail) {
+    platform_.MessageBox(text, caption, detail);
+}
+
+bool TForm1::KeepRunning() {
+    platform_.PollStopRequest();
+    return values_.KeepRunning;
+}
 
 void TForm1::EnableTaskButton(bool enabled) { platform_.SetEnabled(ControlId::Button2, enabled); }
 

@@ -6,6 +6,7 @@
 #include "FormValues.h"
 #include "Platform.h"
 #include "RunTaskFile.h"
+#include "ScratchFolder.h"
 #include "TaskForm.h"
 
 // The main window's state and every handler, free of any toolkit. The view shows Values()
@@ -38,7 +39,7 @@ public:
     void Button3Click();
     // The exit button: stops a running job and closes the window.
     void Button4Click();
-    // The window closes: no more drops, and the preview file goes.
+    // The window closes: no more drops, and the program's scratch files go.
     void FormClose();
     // The sample rate, the bits or the user's channel choice changed: derives the format.
     void SamplePerSecChange() override;
@@ -47,18 +48,22 @@ public:
     bool CheckFolders() override;
 
     // The request Button1Click would hand to the extraction, or false for a sender that is
-    // none of the six buttons. Folder texts are taken as they stand.
-    bool BuildRequest(ControlId sender, ExtractRequest& request) const;
+    // none of the six buttons. Folder texts are taken as they stand; a test writes to the
+    // preview file in the program's scratch folder.
+    bool BuildRequest(ControlId sender, ExtractRequest& request);
 
 private:
     // TaskForm
     ExtractOutcome Capture() override { return Button1Click(ControlId::None); }
-    void Tell(const std::string& text, const std::string& caption) override;
+    void Tell(const std::string& text, const std::string& caption, const std::string& detail) override;
     void EnableTaskButton(bool enabled) override;
     void ShowCaptionNow(const std::string& text) override;
+    bool KeepRunning() override;
+    std::string JoinFolder() override { return scratch_.Folder(); }
 
     Platform& platform_;
     FormValues values_;
+    ScratchFolder scratch_;
     bool manualMode_ = true;
 };
 

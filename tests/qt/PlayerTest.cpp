@@ -24,8 +24,7 @@ void WritePreview(const std::string& path) {
     OutputFile out = OutputFile::Create(path);
     WriteWaveHeader(out, format, static_cast<int32_t>(samples.size()));
     out.Write(samples);
-    WriteWaveTrailer(out);
-    out.Close();
+    out.Finish();
 }
 
 // True while this process has the file open.

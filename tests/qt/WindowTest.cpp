@@ -28,6 +28,7 @@ struct Shown {
     QMessageBox::Icon icon;
     QString caption;
     QString text;
+    QString detail;
 };
 
 // A player whose device has gone away: asking for its state fails unexpectedly.
@@ -56,8 +57,9 @@ private:
 
     void Open(PreviewPlayer* withPlayer) {
         window = std::make_unique<MainWindow>(
-            [this](QWidget*, QMessageBox::Icon icon, const QString& caption, const QString& text) {
-                shown.push_back({icon, caption, text});
+            [this](QWidget*, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                   const QString& detail) {
+                shown.push_back({icon, caption, text, detail});
             },
             withPlayer);
         window->show();
@@ -110,7 +112,7 @@ private slots:
         shown.clear();
         player = RecordingPlayer{};
         scratch = std::make_unique<ScratchDir>();
-        QDir::setCurrent(QString::fromStdString(scratch->Path().string()));  // temp.wav lands here
+        QDir::setCurrent(QString::fromStdString(scratch->Path().string()));  // a user's own temp.wav lives here
         Open(&player);
     }
     void cleanup() {
@@ -185,13 +187,18 @@ private slots:
         QVERIFY(!window->isVisible());
         QVERIFY(!window->Form().Values().KeepRunning);
         QVERIFY(!window->acceptDrops());
-        QVERIFY(!QFile::exists("temp.wav"));
+        QVERIFY2(QFile::exists("temp.wav"), "a file of the user's is never deleted");
     }
 
-    void closeBoxRunsFormCloseButKeepsRunning() {
-        WriteBytes("temp.wav", PatternBytes(10));
+    void closeBoxRunsFormCloseAndRemovesThePreview() {
+        WriteBytes(Path("in.raw"), PatternBytes(10000));
+        Type(ControlId::LoadFrom, QString::fromStdString(scratch->Path().string() + "/"));
+        Type(ControlId::LoadFromFile, "in.raw");
+        Click(ControlId::StartTest);
+        const QString preview = QString::fromStdString(player.fileName);
+        QVERIFY(QFile::exists(preview));
         window->close();
-        QVERIFY(!QFile::exists("temp.wav"));
+        QVERIFY(!QFile::exists(preview));
         QVERIFY(!window->acceptDrops());
         QVERIFY(window->Form().Values().KeepRunning);
     }
@@ -248,7 +255,7 @@ private slots:
 
         QVERIFY(shown.empty());
         const std::vector<char> out = ReadBytes(Path("out.wav"));
-        QCOMPARE(out.size(), size_t{44 + 1000 + 2 * 2000 + 4});
+        QCOMPARE(out.size(), size_t{44 + 1000 + 2 * 2000});
         QVERIFY(Slice(out, 44, 1044) == Slice(input, 0, 1000));
         QVERIFY(Slice(out, 1044, 3044) == Slice(input, 1000, 3000));
         QVERIFY(Slice(out, 3044, 5044) == Slice(input, 1000, 3000));
@@ -264,13 +271,15 @@ private slots:
         Type(ControlId::LoadFromFile, "in.raw");
         Type(ControlId::SamplePerSec, "100");  // five seconds are 2000 bytes
         Click(ControlId::StartTest);
-        QCOMPARE(ReadBytes("temp.wav").size(), size_t{44 + 2000 + 4});
-        const std::vector<std::string> first = {"Mode", "FileName=temp.wav", "Open", "Play"};
+        const std::string preview = player.fileName;
+        QVERIFY(preview.ends_with("/temp.wav"));
+        QCOMPARE(ReadBytes(preview).size(), size_t{44 + 2000});
+        const std::vector<std::string> first = {"Mode", "FileName=" + preview, "Open", "Play"};
         QVERIFY(player.calls == first);
 
         player.calls.clear();  // the preview is still playing
         Click(ControlId::EndTest);
-        const std::vector<std::string> second = {"Mode", "Stop", "Close", "FileName=temp.wav", "Open", "Play"};
+        const std::vector<std::string> second = {"Mode", "Stop", "Close", "FileName=" + preview, "Open", "Play"};
         QVERIFY(player.calls == second);
 
         player.calls.clear();
@@ -298,7 +307,7 @@ private slots:
     void messageBoxIsModalWithOnlyOk() {
         QMessageBox::Icon icon = QMessageBox::Critical;
         QMessageBox::StandardButtons buttons;
-        QString caption, text;
+        QString caption, text, detail;
         bool modal = false;
         QTimer::singleShot(0, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -308,14 +317,17 @@ private slots:
             buttons = box->standardButtons();
             caption = box->windowTitle();
             text = box->text();
+            detail = box->informativeText();
             box->button(QMessageBox::Ok)->click();
         });
-        MainWindow::ModalMessageBox(window.get(), QMessageBox::NoIcon, Q("エラー"), Q("出力フォルダが見つかりません"));
+        MainWindow::ModalMessageBox(window.get(), QMessageBox::NoIcon, Q("エラー"), Q("出力フォルダが見つかりません"),
+                                    Q("/music/out/"));
         QVERIFY(modal);
         QCOMPARE(icon, QMessageBox::NoIcon);
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(caption, Q("エラー"));
         QCOMPARE(text, Q("出力フォルダが見つかりません"));
+        QCOMPARE(detail, Q("/music/out/"));
     }
 
     void errorEscapingAHandlerIsShownAndTheWindowGoesOn() {

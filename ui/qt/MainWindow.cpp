@@ -223,16 +223,18 @@ void MainWindow::SetCaption(const std::string& text, CaptionKind) {
 
 void MainWindow::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void MainWindow::MessageBox(const std::string& text, const std::string& caption) {
-    showMessage_(this, QMessageBox::NoIcon, ToQt(caption), ToQt(text));
+void MainWindow::MessageBox(const std::string& text, const std::string& caption, const std::string& detail) {
+    showMessage_(this, QMessageBox::NoIcon, ToQt(caption), ToQt(text), ToQt(detail));
 }
 
 void MainWindow::ShowError(const std::string& text) {
-    showMessage_(this, QMessageBox::Critical, ToQt(TextId::AppTitle), ToQt(text));
+    showMessage_(this, QMessageBox::Critical, ToQt(TextId::AppTitle), ToQt(text), QString());
 }
 
-void MainWindow::ModalMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text) {
+void MainWindow::ModalMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                 const QString& detail) {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    box.setInformativeText(detail);
     box.exec();
 }
 
@@ -259,8 +261,6 @@ void MainWindow::SetControlText(ControlId control, const std::string& text) {
 }
 
 bool MainWindow::FolderExists(const std::string& path) { return LocalFolderExists(path); }
-
-void MainWindow::DeleteFile(const std::string& path) { DeleteLocalFile(path); }
 
 void MainWindow::AcceptDrops(bool accept) { setAcceptDrops(accept); }
 

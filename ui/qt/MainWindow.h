@@ -21,7 +21,8 @@ class MainWindow final : public QWidget, public Platform {
 public:
     // Shows a modal box and returns once it is answered. Tests put a recorder here.
     using MessageFunction =
-        std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text)>;
+        std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                           const QString& detail)>;
 
     // A null player means the QtMultimedia one, reporting through ShowError.
     explicit MainWindow(MessageFunction showMessage = ModalMessageBox, PreviewPlayer* player = nullptr);
@@ -29,7 +30,8 @@ public:
 
     // The designed font first; installed Japanese fonts stand in for it where it is missing.
     static QFont DesignedFont();
-    static void ModalMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text);
+    static void ModalMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                const QString& detail);
 
     TForm1& Form() { return *form_; }
     QWidget* Control(ControlId id) const;
@@ -37,16 +39,16 @@ public:
     // Platform
     void SetCaption(const std::string& text, CaptionKind kind) override;
     void ProcessMessages() override;
-    void MessageBox(const std::string& text, const std::string& caption) override;
+    void MessageBox(const std::string& text, const std::string& caption, const std::string& detail) override;
     void SetEnabled(ControlId control, bool enabled) override;
     PreviewPlayer& Player() override { return *player_; }
     void ShowError(const std::string& text) override;
     void SetWindowWidth(int width) override;
     void SetControlText(ControlId control, const std::string& text) override;
     bool FolderExists(const std::string& path) override;
-    void DeleteFile(const std::string& path) override;
     void AcceptDrops(bool accept) override;
     void CloseWindow() override;
+    void PollStopRequest() override {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

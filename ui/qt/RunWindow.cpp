@@ -19,7 +19,7 @@ int RunWindow(int argc, char** argv) {
         // Only construction can get here: every handler is guarded inside the window.
         MainWindow::ModalMessageBox(nullptr, QMessageBox::Critical,
                                     QString::fromStdString(Text(TextId::AppTitle)),
-                                    QString::fromStdString(e.what()));
+                                    QString::fromStdString(e.what()), QString());
     }
     return 0;
 }
