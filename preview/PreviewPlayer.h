@@ -5,21 +5,21 @@
 enum class PlayerMode { NotReady, Stopped, Playing, Paused, Open };
 
 // Plays a test extraction at once and lets go of the file before the next extraction writes.
+// Every call returns at once: a player never makes its caller wait on the sound system.
 class PreviewPlayer {
 public:
     virtual ~PreviewPlayer() = default;
 
-    // The state of the open device; NotReady while no file is open.
+    // The state as last known; NotReady while no file is open, Open while one is opening.
     virtual PlayerMode Mode() = 0;
-    // Playback has stopped when it returns.
     virtual void Stop() = 0;
-    // Releases the device and the file; nothing happens when no file is open.
+    // Lets go of the device and the file; nothing happens when no file is open.
     virtual void Close() = 0;
     // The file that the next Open opens.
     virtual void SetFileName(const std::string& path) = 0;
-    // Opens FileName ready to play from its start; on failure the player reports the
-    // media layer's text itself and answers false.
+    // Opens FileName ready to play from its start. False when it failed at once; a failure
+    // found later is reported by the player itself, in the media layer's words.
     virtual bool Open() = 0;
-    // Starts playback and returns at once.
+    // Starts playback as soon as the file is open.
     virtual void Play() = 0;
 };

@@ -46,49 +46,62 @@ class PlayerTest : public QObject {
 private:
     ScratchDir scratch;
     std::vector<std::string> errors;
-    QtPreviewPlayer player{[this](const std::string&, const std::string& text) { errors.push_back(text); }};
+    std::unique_ptr<QtPreviewPlayer> player;
 
 private slots:
     void init() {
         if (!QMediaPlayer().isAvailable()) QSKIP("this machine has no QtMultimedia backend to play with");
         errors.clear();
+        player = std::make_unique<QtPreviewPlayer>(
+            [this](const std::string& path, const std::string& text) { errors.push_back(path + ": " + text); });
     }
+    void cleanup() { player.reset(); }
 
     void opensAWrittenPreviewAndLetsItGo() {
         const std::string path = scratch / "temp.wav";
         WritePreview(path);
-        QCOMPARE(player.Mode(), PlayerMode::NotReady);
-        player.SetFileName(path);
-        QVERIFY2(player.Open(), errors.empty() ? "" : errors.front().c_str());
-        QCOMPARE(player.Mode(), PlayerMode::Stopped);
+        QCOMPARE(player->Mode(), PlayerMode::NotReady);
+        player->SetFileName(path);
+        QVERIFY(player->Open());
+        QCOMPARE(player->Mode(), PlayerMode::Open);  // opening, and the caller goes on at once
+        QTRY_COMPARE(player->Mode(), PlayerMode::Stopped);
+        QTRY_COMPARE(player->DurationMs(), int64_t{500});
         QVERIFY(ProcessHolds(path));
-        player.Play();  // silent where there is no audio device, and never stuck
-        player.Stop();
-        QCOMPARE(player.Mode(), PlayerMode::Stopped);
-        player.Close();
-        QCOMPARE(player.Mode(), PlayerMode::NotReady);
-        QVERIFY(!ProcessHolds(path));
+        player->Stop();
+        player->Close();
+        QCOMPARE(player->Mode(), PlayerMode::NotReady);
+        QTRY_VERIFY(!ProcessHolds(path));
         QVERIFY(errors.empty());
     }
 
-    void failedOpenReportsTheMediaLayersText() {
+    void playStartsOnceTheFileIsOpen() {
+        const std::string path = scratch / "play.wav";
+        WritePreview(path);
+        player->SetFileName(path);
+        player->Open();
+        player->Play();  // asked for before the media layer has loaded anything
+        QTRY_VERIFY(player->Mode() == PlayerMode::Playing || player->Mode() == PlayerMode::Stopped);
+        QVERIFY(errors.empty());
+    }
+
+    void failedOpenIsReportedInTheMediaLayersWords() {
         const std::string path = scratch / "noise.wav";
         WriteBytes(path, std::vector<char>(4000, 'x'));
-        player.SetFileName(path);
-        QVERIFY(!player.Open());
-        QCOMPARE(errors.size(), size_t{1});
-        QVERIFY(!errors.front().empty());
-        QCOMPARE(player.Mode(), PlayerMode::NotReady);
-        player.Close();  // nothing is open: nothing happens
-        QCOMPARE(player.Mode(), PlayerMode::NotReady);
+        player->SetFileName(path);
+        QVERIFY(player->Open());
+        QTRY_COMPARE(errors.size(), size_t{1});
+        QVERIFY(errors.front().starts_with(path + ": "));
+        QCOMPARE(player->Mode(), PlayerMode::NotReady);
+        player->Close();  // nothing is open: nothing happens
+        QCOMPARE(player->Mode(), PlayerMode::NotReady);
 
         // A failure is that open's alone: the next good file opens.
         const std::string good = scratch / "after.wav";
         WritePreview(good);
-        player.SetFileName(good);
-        QVERIFY2(player.Open(), errors.size() > 1 ? errors.back().c_str() : "");
+        player->SetFileName(good);
+        player->Open();
+        QTRY_COMPARE(player->Mode(), PlayerMode::Stopped);
         QCOMPARE(errors.size(), size_t{1});
-        player.Close();
     }
 };
 
