@@ -64,9 +64,9 @@ void ConsolePlatform::PollStopRequest() {
     }
 }
 
-void ConsolePlatform::MessageBox(const std::string& text, const std::string& caption, const std::string& detail) {
+void ConsolePlatform::MessageBox(const std::string& text, const std::string& caption, const MessageDetail& detail) {
     std::string line = caption.empty() ? text : text + " (" + caption + ")";
-    if (!detail.empty()) line += ": " + detail;
+    if (const std::string summary = detail.Summary(); !summary.empty()) line += ": " + summary;
     PrintLine(line);
 }
 

@@ -28,7 +28,7 @@ public:
 
     void SetCaption(const std::string& text, CaptionKind kind) override;
     void ProcessMessages() override;
-    void MessageBox(const std::string& text, const std::string& caption, const std::string& detail) override;
+    void MessageBox(const std::string& text, const std::string& caption, const MessageDetail& detail) override;
     void SetEnabled(ControlId, bool) override {}
     PreviewPlayer& Player() override { return player_; }
     void ShowError(const std::string& text) override;

@@ -210,3 +210,62 @@ TEST_F(CaptureTest, ExitAndClose) {
     form.FormClose();
     EXPECT_FALSE(platform.acceptsDrops);
 }
+
+TEST_F(CaptureTest, OneJobAtATime) {
+    ScratchDir dir;
+    WriteBytes(dir / "in.bin", PatternBytes(200000));
+    WriteText(dir / "task.txt", "in.bin a.wav 0 10 0 0\n");
+    platform.folders.insert(dir.Path().string() + "/");
+    values.SetText(ControlId::LoadFrom, dir.Path().string());
+    values.SetText(ControlId::SaveTo, dir.Path().string());
+    values.SetText(ControlId::TaskFile, dir / "task.txt");
+    values.SetText(ControlId::LoadFromFile, "in.bin");
+    values.SetText(ControlId::SaveToFile, "out.wav");
+    SetPositions("0", "200000", "0", "0");
+    std::vector<std::string> nested;
+    platform.onProcessMessages = [&] {
+        // Enter, and the task button, while the capture runs; a capture while the task runs.
+        if (nested.empty()) {
+            nested.push_back(form.Button2Click(ControlId::Button2) == TaskRunOutcome::Busy ? "task refused" : "task ran");
+            nested.push_back(form.Button1Click(ControlId::StartTest) == ExtractOutcome::Refused ? "test refused" : "test ran");
+        }
+    };
+    EXPECT_EQ(form.Button1Click(ControlId::Button1), ExtractOutcome::Complete);
+    EXPECT_EQ(nested, (std::vector<std::string>{"task refused", "test refused"}));
+    EXPECT_FALSE(std::filesystem::exists(dir / "a.wav"));
+
+    nested.clear();
+    platform.onProcessMessages = [&] {
+        if (nested.empty()) {
+            nested.push_back(form.Button1Click(ControlId::Button1) == ExtractOutcome::Refused ? "capture refused" : "ran");
+        }
+    };
+    values.SetChecked(ControlId::EndAtten, false);
+    EXPECT_EQ(form.Button2Click(ControlId::Button2), TaskRunOutcome::AllWritten) << "its own captures run";
+    EXPECT_EQ(nested, std::vector<std::string>{"capture refused"});
+    EXPECT_TRUE(std::filesystem::exists(dir / "a.wav"));
+}
+
+TEST_F(CaptureTest, ClosingTheWindowStopsARunningCapture) {
+    ScratchDir dir;
+    WriteBytes(dir / "in.bin", PatternBytes(200000));
+    values.SetText(ControlId::LoadFromFile, dir / "in.bin");
+    values.SetText(ControlId::SaveToFile, dir / "out.wav");
+    SetPositions("0", "200000", "0", "0");
+    platform.onProcessMessages = [&] { form.FormClose(); };  // the close box, at the first progress point
+    EXPECT_EQ(form.Button1Click(ControlId::Button1), ExtractOutcome::Stopped);
+    EXPECT_EQ(ReadBytes(dir / "out.wav").size(), 44u + 200000 % 65536) << "ended properly at that point";
+}
+
+TEST_F(CaptureTest, TestsCompleteTheFolderTextsAsTheCaptureDoes) {
+    ScratchDir dir;
+    WriteBytes(dir / "in.bin", PatternBytes(1000));
+    values.SetText(ControlId::LoadFrom, dir.Path().string());
+    values.SetText(ControlId::SaveTo, "elsewhere");
+    values.SetText(ControlId::LoadFromFile, "in.bin");
+    SetPositions("0", "100", "0", "0");
+    EXPECT_EQ(form.Button1Click(ControlId::StartTest), ExtractOutcome::CutShort);
+    EXPECT_EQ(values.Text(ControlId::LoadFrom), dir.Path().string() + "/");
+    EXPECT_EQ(values.Text(ControlId::SaveTo), "elsewhere/") << "completed, but not required to exist for a test";
+    EXPECT_TRUE(platform.messages.empty());
+}

@@ -81,7 +81,9 @@ TEST_F(CommandLineTest, FailuresAreReportedWithTheirStatus) {
         std::string err;
     } cases[] = {
         {"extract missing.bin out.wav", 1, "dravolin: ファイルのオープンに失敗 (missing.bin): No such file or directory\n"},
-        {"extract in.bin out.wav --start 10 --end 5", 1, "dravolin: 位置が何か変ですよ\n"},
+        {"extract in.bin out.wav --start 10 --end 5", 1, "dravolin: 位置が何か変ですよ: イントロの終了位置 5 が開始位置 10 より前です\n"},
+        {"extract in.bin out.wav --loop-start 10 --loop-end 5 --loops 1", 1,
+         "dravolin: 位置が何か変ですよ: ループの終了位置 5 が開始位置 10 より前です\n"},
         {"extract in.bin in.bin --end 10", 1, "dravolin: 入力ファイルと出力ファイルが同じです (エラー)\n"},
         {"extract in.bin out.wav --start 299990 --end 300010", 1, "dravolin: ファイルが途中で途切れました\n"},
         {"extract in.bin /dev/full --end 10", 1,

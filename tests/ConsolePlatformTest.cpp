@@ -58,9 +58,9 @@ TEST(ConsolePlatform, CaptionsAndMessagesBecomeLines) {
     std::ostringstream err;
     ConsolePlatform platform(err, true);
     platform.SetCaption("変換中... 5％ x", CaptionKind::Progress);
-    platform.MessageBox("終了しました", "終了", "");
-    platform.MessageBox("位置が何か変ですよ", "", "");
-    platform.MessageBox("ファイルのオープンに失敗", "a.bin", "No such file or directory");
+    platform.MessageBox("終了しました", "終了", {});
+    platform.MessageBox("位置が何か変ですよ", "", {});
+    platform.MessageBox("ファイルのオープンに失敗", "a.bin", {.Path = "/x/a.bin", .Reason = "No such file or directory"});
     platform.SetCaption("変換中... 7％ x", CaptionKind::Progress);
     platform.SetCaption("Dravolin", CaptionKind::Plain);
     platform.SetCaption("ファイルが途中で途切れました", CaptionKind::Warning);

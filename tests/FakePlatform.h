@@ -55,7 +55,8 @@ class FakePlatform final : public Platform {
 public:
     std::vector<std::string> captions;
     std::vector<ShownMessage> messages;
-    std::vector<std::string> details;  // the detail of each message, in the same order
+    std::vector<std::string> details;  // the summary of each message's detail, in the same order
+    std::vector<std::string> paths;    // the whole path of each message, in the same order
     std::vector<std::string> errors;
     std::vector<std::string> events;  // enables, message boxes and player hand-overs, in order
     std::map<ControlId, std::string> controlTexts;
@@ -74,9 +75,10 @@ public:
         ++processCount;
         if (onProcessMessages) onProcessMessages();
     }
-    void MessageBox(const std::string& text, const std::string& caption, const std::string& detail) override {
+    void MessageBox(const std::string& text, const std::string& caption, const MessageDetail& detail) override {
         messages.push_back({text, caption});
-        details.push_back(detail);
+        details.push_back(detail.Summary());
+        paths.push_back(detail.Path);
         events.push_back("box:" + text);
     }
     void SetEnabled(ControlId control, bool on) override {

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "DecimalReading.h"
+#include "LocalFiles.h"
 #include "LoopedWave.h"
 #include "TextCatalog.h"
 
@@ -59,23 +60,31 @@ void ShowRefusal(const JobRefusal& refusal, const ExtractRequest& request, Platf
     const std::string& reason = refusal.SystemReason;
     switch (refusal.Reason) {
     case Refusal::InputOpenFailed:
-        platform.MessageBox(Text(TextId::OpenFailed), request.InputPath, reason);
+        platform.MessageBox(Text(TextId::OpenFailed), request.InputPath,
+                            {.Path = WholePath(request.InputPath), .Reason = reason});
         break;
     case Refusal::NoOutputName:
-        platform.MessageBox(Text(TextId::NoOutputName), Text(TextId::Error), reason);
+        platform.MessageBox(Text(TextId::NoOutputName), Text(TextId::Error), {});
         break;
     case Refusal::BadIntroRange:
+        platform.MessageBox(Text(TextId::BadPositions), "",
+                            {.Note = Text(TextId::IntroBackwards, {std::to_string(request.IntroStart),
+                                                                   std::to_string(request.IntroEnd)})});
+        break;
     case Refusal::BadLoopRange:
-        platform.MessageBox(Text(TextId::BadPositions), "", reason);
+        platform.MessageBox(Text(TextId::BadPositions), "",
+                            {.Note = Text(TextId::LoopBackwards, {std::to_string(request.LoopStart),
+                                                                  std::to_string(request.LoopEnd)})});
         break;
     case Refusal::SameFile:
-        platform.MessageBox(Text(TextId::SameFile), Text(TextId::Error), reason);
+        platform.MessageBox(Text(TextId::SameFile), Text(TextId::Error), {.Path = WholePath(request.OutputPath)});
         break;
     case Refusal::TooLarge:
-        platform.MessageBox(Text(TextId::OutputTooLarge), Text(TextId::Error), reason);
+        platform.MessageBox(Text(TextId::OutputTooLarge), Text(TextId::Error), {.Path = WholePath(request.OutputPath)});
         break;
     case Refusal::OutputCreateFailed:
-        platform.MessageBox(Text(TextId::CannotCreateOutput), request.OutputPath, reason);
+        platform.MessageBox(Text(TextId::CannotCreateOutput), request.OutputPath,
+                            {.Path = WholePath(request.OutputPath), .Reason = reason});
         break;
     }
 }
@@ -124,12 +133,14 @@ ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Pl
     case WriteStatus::WriteFailed:
         platform.SetCaption(Text(TextId::WriteFailed), CaptionKind::Plain);
         buttonsOff.reset();
-        platform.MessageBox(Text(TextId::WriteFailed), request.OutputPath, outcome.SystemReason);
+        platform.MessageBox(Text(TextId::WriteFailed), request.OutputPath,
+                            {.Path = WholePath(request.OutputPath), .Reason = outcome.SystemReason});
         return ExtractOutcome::WriteFailed;
     case WriteStatus::ReadFailed:
         platform.SetCaption(Text(TextId::ReadFailed), CaptionKind::Plain);
         buttonsOff.reset();
-        platform.MessageBox(Text(TextId::ReadFailed), request.InputPath, outcome.SystemReason);
+        platform.MessageBox(Text(TextId::ReadFailed), request.InputPath,
+                            {.Path = WholePath(request.InputPath), .Reason = outcome.SystemReason});
         return ExtractOutcome::ReadFailed;
     case WriteStatus::CutShort:
         platform.SetCaption(Text(TextId::CutShort), CaptionKind::Warning);

@@ -29,8 +29,9 @@ class Join {
 public:
     Join(TaskForm& form, const std::string& where) : form_(form), where_(where) {}
 
-    ExtractOutcome Refuse(TextId message, const std::string& detail = {}) {
-        form_.Tell(Text(message), Text(TextId::TaskFileError), detail.empty() ? where_ : detail + ", " + where_);
+    ExtractOutcome Refuse(TextId message, const std::string& path = {}, const std::string& reason = {}) {
+        form_.Tell(Text(message), Text(TextId::TaskFileError),
+                   {.Path = path.empty() ? path : WholePath(path), .Note = where_, .Reason = reason});
         return ExtractOutcome::Refused;
     }
 
@@ -38,7 +39,7 @@ public:
     std::optional<InputFile> OpenInput(const std::string& path, TextId missing, const std::string& joinedPath) {
         InputFile in = InputFile::Open(path);
         if (!in.IsOpen()) {
-            Refuse(missing, in.FailureReason());
+            Refuse(missing, path, in.FailureReason());
             return std::nullopt;
         }
         if (!in.IsRegularFile() || IsSameLocalFile(path, joinedPath)) {
@@ -65,7 +66,7 @@ ExtractOutcome JoinInputs(TaskForm& form, const JoinLine& line, const std::strin
     const std::string joinedPath = joinFolder + std::string(kPreviewFile);
 
     OutputFile joined = OutputFile::Create(joinedPath);
-    if (!joined.IsOpen()) return join.Refuse(TextId::CannotCreateTemp, joined.FailureReason());
+    if (!joined.IsOpen()) return join.Refuse(TextId::CannotCreateTemp, joinedPath, joined.FailureReason());
     form.ShowCaptionNow(Text(TextId::Preparing, {values.CaptText, line.Output}));
 
     std::optional<InputFile> first =
@@ -82,7 +83,7 @@ ExtractOutcome JoinInputs(TaskForm& form, const JoinLine& line, const std::strin
 
     Append(*first, joined);
     Append(*second, joined);
-    if (!joined.Finish()) return join.Refuse(TextId::CannotCreateTemp, joined.FailureReason());
+    if (!joined.Finish()) return join.Refuse(TextId::CannotCreateTemp, joinedPath, joined.FailureReason());
 
     values.SetText(ControlId::SaveToFile, line.Output);
     values.SetText(ControlId::LoadFromFile, std::string(kPreviewFile));

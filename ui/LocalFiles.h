@@ -21,6 +21,13 @@ inline bool LocalFolderExists(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
+// A path as the user should see it in full: absolute, as it stands otherwise.
+inline std::string WholePath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+    return ec ? path : whole.string();
+}
+
 // Whether two paths name the same file; false when either does not exist.
 inline bool IsSameLocalFile(const std::string& a, const std::string& b) {
     std::error_code ec;

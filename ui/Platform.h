@@ -12,6 +12,20 @@ enum class CaptionKind {
     Warning,   // a result the user must not miss (a file cut short)
 };
 
+// What a message box says beyond its text, each part possibly empty: the whole path
+// concerned, a note (which line of a task file, which position), and the system's reason.
+struct MessageDetail {
+    std::string Path{};
+    std::string Note{};
+    std::string Reason{};
+
+    // The note and the reason on one line, as a terminal shows them after the message.
+    std::string Summary() const {
+        if (Note.empty() || Reason.empty()) return Note + Reason;
+        return Note + ", " + Reason;
+    }
+};
+
 // Everything the window's handlers ask of the window and the operating system.
 class Platform {
 public:
@@ -20,9 +34,9 @@ public:
     virtual void SetCaption(const std::string& text, CaptionKind kind) = 0;
     // Runs every pending event of the window and returns when none is left.
     virtual void ProcessMessages() = 0;
-    // A modal box with one OK button and no icon; returns when the user has closed it.
-    // detail says more (the system's reason, say), shown apart from the text; may be empty.
-    virtual void MessageBox(const std::string& text, const std::string& caption, const std::string& detail) = 0;
+    // A modal box with one OK button and no icon; returns when the user has closed it. The
+    // detail is shown apart from the text.
+    virtual void MessageBox(const std::string& text, const std::string& caption, const MessageDetail& detail) = 0;
     virtual void SetEnabled(ControlId control, bool enabled) = 0;
     virtual PreviewPlayer& Player() = 0;
     // The standard error display: a box with the text of something that went wrong unexpectedly.

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "LocalFiles.h"
 #include "TaskFileReader.h"
 #include "TaskRunner.h"
 #include "TextCatalog.h"
@@ -26,7 +27,7 @@ TaskRunOutcome RunTaskFile(TaskForm& form) {
     TaskRunner runner(form, path);
     if (const auto* failure = std::get_if<TaskFileOpenFailure>(&opened)) {
         form.Tell(Text(failure->NotRegularFile ? TextId::TaskFileNotRegular : TextId::TaskFileOpenFailed), path,
-                  failure->SystemReason);
+                  {.Path = WholePath(path), .Reason = failure->SystemReason});
         return TaskRunOutcome::NotOpened;
     }
     std::optional<TaskFileReader> reader(std::get<TaskFileReader>(std::move(opened)));
@@ -43,8 +44,8 @@ TaskRunOutcome RunTaskFile(TaskForm& form) {
     reader.reset();
     EndRun(form, runner);
     const bool nothingMatched = !runner.AnyMatched() && values.KeepRunning;
-    if (nothingMatched) form.Tell(Text(TextId::NothingToRun), Text(TextId::TaskFileError), path);
-    if (values.Checked(ControlId::EndAtten)) form.Tell(Text(TextId::Finished), Text(TextId::FinishedCaption), "");
+    if (nothingMatched) form.Tell(Text(TextId::NothingToRun), Text(TextId::TaskFileError), {.Note = path});
+    if (values.Checked(ControlId::EndAtten)) form.Tell(Text(TextId::Finished), Text(TextId::FinishedCaption), {});
     if (nothingMatched) return TaskRunOutcome::NothingMatched;
     const bool stopped = !values.KeepRunning;  // what was left of the file was never performed
     return runner.AnyFailed() || stopped ? TaskRunOutcome::SomeFailed : TaskRunOutcome::AllWritten;

@@ -18,8 +18,8 @@ public:
     virtual bool CheckFolders() = 0;
     virtual void UpDown1Click() = 0;
     virtual void SamplePerSecChange() = 0;
-    // A modal message box; detail may be empty.
-    virtual void Tell(const std::string& text, const std::string& caption, const std::string& detail) = 0;
+    // A modal message box.
+    virtual void Tell(const std::string& text, const std::string& caption, const MessageDetail& detail) = 0;
     virtual void EnableTaskButton(bool enabled) = 0;
     // Puts a caption up and lets the window's pending events run, so that it is seen.
     virtual void ShowCaptionNow(const std::string& text) = 0;

@@ -56,7 +56,7 @@ void TaskRunner::RestoreLoops() {
 std::string TaskRunner::Where() const { return Text(TextId::TaskLinePlace, {taskFile_, std::to_string(lineNumber_)}); }
 
 void TaskRunner::Refuse(TextId message) {
-    form_.Tell(Text(message), Text(TextId::TaskFileError), Where());
+    form_.Tell(Text(message), Text(TextId::TaskFileError), {.Note = Where()});
     anyFailed_ = true;
 }
 
@@ -68,7 +68,7 @@ bool TaskRunner::AcceptOutput(const std::string& name) {
     std::string folder = form_.Values().Text(ControlId::SaveTo);
     if (!folder.empty() && folder.back() != kFolderSeparator) folder += kFolderSeparator;
     if (IsSameLocalFile(folder + name, taskFile_)) {
-        form_.Tell(Text(TextId::SameFile), Text(TextId::Error), folder + name);
+        form_.Tell(Text(TextId::SameFile), Text(TextId::Error), {.Path = WholePath(folder + name), .Note = folder + name});
         anyFailed_ = true;
         return false;
     }

@@ -41,6 +41,8 @@ constexpr std::pair<TextId, std::string_view> kTexts[] = {
     {TextId::NothingToRun, "タスクファイルに実行できる行がありません"},
     {TextId::JoinInputUnusable, "結合できない入力ファイルです"},
     {TextId::TaskLinePlace, "%1 の %2 行目"},
+    {TextId::IntroBackwards, "イントロの終了位置 %2 が開始位置 %1 より前です"},
+    {TextId::LoopBackwards, "ループの終了位置 %2 が開始位置 %1 より前です"},
     {TextId::LoopCount, "%1回ループ"},
     {TextId::Seconds, "%1sec"},
     {TextId::SecondsUnknown, "???sec"},

@@ -44,6 +44,8 @@ enum class TextId {
     NothingToRun,
     JoinInputUnusable,
     TaskLinePlace,     // %1 task file, %2 line number
+    IntroBackwards,    // %1 start, %2 end
+    LoopBackwards,     // %1 start, %2 end
     // Labels and buttons that change
     LoopCount,         // %1 loop count
     Seconds,           // %1 seconds

@@ -69,7 +69,23 @@ void TForm1::FormCreate() { Button3Click(); }
 
 void TForm1::SamplePerSecChange() { ::SamplePerSecChange(values_); }
 
-TaskRunOutcome TForm1::Button2Click(ControlId) { return RunTaskFile(*this); }
+// Marks a job as running while it lives: one job at a time, on every way out.
+class TForm1::JobGuard {
+public:
+    explicit JobGuard(bool& running) : running_(running) { running_ = true; }
+    ~JobGuard() { running_ = false; }
+    JobGuard(const JobGuard&) = delete;
+    JobGuard& operator=(const JobGuard&) = delete;
+
+private:
+    bool& running_;
+};
+
+TaskRunOutcome TForm1::Button2Click(ControlId) {
+    if (jobRunning_) return TaskRunOutcome::Busy;
+    const JobGuard guard(jobRunning_);
+    return RunTaskFile(*this);
+}
 
 void TForm1::EndChange() {
     for (const auto& [edit, label] : kPositionLabels) {
@@ -94,16 +110,21 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::FormClose() {
+    values_.KeepRunning = false;  // a job in progress stops at its next progress point
     platform_.AcceptDrops(false);
     scratch_.Remove();
 }
 
-bool TForm1::CheckFolders() {
+void TForm1::CompleteFolders() {
     EnsureTrailingSeparator(values_, ControlId::SaveTo);
     EnsureTrailingSeparator(values_, ControlId::LoadFrom);
+}
+
+bool TForm1::CheckFolders() {
+    CompleteFolders();
     const std::string& saveTo = values_.Text(ControlId::SaveTo);
     if (!saveTo.empty() && !platform_.FolderExists(saveTo)) {
-        platform_.MessageBox(Text(TextId::OutputFolderMissing), Text(TextId::Error), saveTo);
+        platform_.MessageBox(Text(TextId::OutputFolderMissing), Text(TextId::Error), {.Path = WholePath(saveTo)});
         return false;
     }
     return true;
@@ -161,18 +182,25 @@ bool TForm1::BuildRequest(ControlId sender, ExtractRequest& request) {
 }
 
 ExtractOutcome TForm1::Button1Click(ControlId sender) {
+    if (jobRunning_) return ExtractOutcome::Refused;
+    const JobGuard guard(jobRunning_);
+    return CaptureFor(sender);
+}
+
+ExtractOutcome TForm1::CaptureFor(ControlId sender) {
     const bool capture = sender == ControlId::None || sender == ControlId::Button1;
     if (capture && !CheckFolders()) return ExtractOutcome::Refused;
+    if (!capture) CompleteFolders();
     ExtractRequest request;
     if (!BuildRequest(sender, request)) return ExtractOutcome::Refused;
     if (request.OutputPath.empty() && request.Test) {
-        platform_.MessageBox(Text(TextId::CannotCreateTemp), Text(TextId::Error), "");
+        platform_.MessageBox(Text(TextId::CannotCreateTemp), Text(TextId::Error), {});
         return ExtractOutcome::Refused;
     }
     return ExtractWave(request, values_, platform_);
 }
 
-void TForm1::Tell(const std::string& text, const std::string& caption, const std::string& detail) {
+void TForm1::Tell(const std::string& text, const std::string& caption, const MessageDetail& detail) {
     platform_.MessageBox(text, caption, detail);
 }
 

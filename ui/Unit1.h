@@ -27,9 +27,11 @@ public:
 
     // After construction: switches to the narrow automatic view.
     void FormCreate();
-    // The capture button, the five test buttons, or ControlId::None for a capture from code.
+    // The capture button, the five test buttons, or ControlId::None for a capture from code;
+    // refused while another job runs.
     ExtractOutcome Button1Click(ControlId sender);
-    // The task run button: performs the whole task file before it returns.
+    // The task run button: performs the whole task file before it returns; refused while
+    // another job runs.
     TaskRunOutcome Button2Click(ControlId sender);
     // A position or the fade time changed: refreshes the four seconds labels.
     void EndChange();
@@ -39,7 +41,8 @@ public:
     void Button3Click();
     // The exit button: stops a running job and closes the window.
     void Button4Click();
-    // The window closes: no more drops, and the program's scratch files go.
+    // The window closes: a running job stops as at the exit button, no more drops, and the
+    // program's scratch files go.
     void FormClose();
     // The sample rate, the bits or the user's channel choice changed: derives the format.
     void SamplePerSecChange() override;
@@ -53,9 +56,16 @@ public:
     bool BuildRequest(ControlId sender, ExtractRequest& request);
 
 private:
+    class JobGuard;
+
+    // Button1Click's work, also for the task run's captures, which run inside its job.
+    ExtractOutcome CaptureFor(ControlId sender);
+    // Appends the separator to both folder texts that lack it.
+    void CompleteFolders();
+
     // TaskForm
-    ExtractOutcome Capture() override { return Button1Click(ControlId::None); }
-    void Tell(const std::string& text, const std::string& caption, const std::string& detail) override;
+    ExtractOutcome Capture() override { return CaptureFor(ControlId::None); }
+    void Tell(const std::string& text, const std::string& caption, const MessageDetail& detail) override;
     void EnableTaskButton(bool enabled) override;
     void ShowCaptionNow(const std::string& text) override;
     bool KeepRunning() override;
@@ -65,6 +75,7 @@ private:
     FormValues values_;
     ScratchFolder scratch_;
     bool manualMode_ = true;
+    bool jobRunning_ = false;
 };
 
 // The caption of a seconds label for a position text at bytePerSec: "%03.5fsec", or

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
                 box->grab().save(folder.filePath(QStringLiteral("message.png")));
                 box->close();
             });
-            window.MessageBox("出力フォルダが見つかりません", "エラー", "/home/user/out/");
+            window.MessageBox("出力フォルダが見つかりません", "エラー", {.Path = "/home/user/out/"});
             QApplication::quit();
         });
     });

@@ -200,7 +200,7 @@ private slots:
         window->close();
         QVERIFY(!QFile::exists(preview));
         QVERIFY(!window->acceptDrops());
-        QVERIFY(window->Form().Values().KeepRunning);
+        QVERIFY2(!window->Form().Values().KeepRunning, "closing stops a running job as the exit button does");
     }
 
     void upDownStaysWithinItsBounds() {

@@ -223,8 +223,12 @@ void MainWindow::SetCaption(const std::string& text, CaptionKind) {
 
 void MainWindow::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void MainWindow::MessageBox(const std::string& text, const std::string& caption, const std::string& detail) {
-    showMessage_(this, QMessageBox::NoIcon, ToQt(caption), ToQt(text), ToQt(detail));
+void MainWindow::MessageBox(const std::string& text, const std::string& caption, const MessageDetail& detail) {
+    QStringList lines;
+    for (const std::string& part : {detail.Path, detail.Note, detail.Reason}) {
+        if (!part.empty()) lines << ToQt(part);
+    }
+    showMessage_(this, QMessageBox::NoIcon, ToQt(caption), ToQt(text), lines.join('\n'));
 }
 
 void MainWindow::ShowError(const std::string& text) {
