@@ -269,3 +269,28 @@ TEST_F(CaptureTest, TestsCompleteTheFolderTextsAsTheCaptureDoes) {
     EXPECT_EQ(values.Text(ControlId::SaveTo), "elsewhere/") << "completed, but not required to exist for a test";
     EXPECT_TRUE(platform.messages.empty());
 }
+
+TEST_F(CaptureTest, PathsPickedInADialogAreTypedIn) {
+    values.SetText(ControlId::LoadFrom, "/music");
+    const struct {
+        ControlId edit;
+        std::string path;
+        std::string loadFrom, loadFromFile, saveTo, saveToFile, taskFile;
+    } cases[] = {
+        {ControlId::LoadFromFile, "/music/a.bin", "/music", "a.bin", "", "", ""},
+        {ControlId::LoadFromFile, "/games/b.bin", "/games/", "b.bin", "", "", ""},
+        {ControlId::SaveTo, "/out", "/games/", "b.bin", "/out/", "", ""},
+        {ControlId::SaveToFile, "/out/x.wav", "/games/", "b.bin", "/out/", "x.wav", ""},
+        {ControlId::SaveToFile, "/elsewhere/y.wav", "/games/", "b.bin", "/elsewhere/", "y.wav", ""},
+        {ControlId::TaskFile, "/tasks/t.txt", "/games/", "b.bin", "/elsewhere/", "y.wav", "/tasks/t.txt"},
+        {ControlId::LoadFrom, "/", "/", "b.bin", "/elsewhere/", "y.wav", "/tasks/t.txt"},
+    };
+    for (const auto& c : cases) {
+        form.PathChosen(c.edit, c.path);
+        EXPECT_EQ((std::vector<std::string>{values.Text(ControlId::LoadFrom), values.Text(ControlId::LoadFromFile),
+                                            values.Text(ControlId::SaveTo), values.Text(ControlId::SaveToFile),
+                                            values.Text(ControlId::TaskFile)}),
+                  (std::vector<std::string>{c.loadFrom, c.loadFromFile, c.saveTo, c.saveToFile, c.taskFile}))
+            << c.path;
+    }
+}

@@ -189,3 +189,10 @@ TEST_F(CommandLineTest, AnEmptyOptionValueIsAnEmptyText) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Data("out.wav"), Slice(input, 0, 100)) << "start read as 0, no passes, no fade";
 }
+
+TEST_F(CommandLineTest, WithoutADisplayTheWindowSaysSoInOneLine) {
+    const Result r = Run("", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(r.err.starts_with("dravolin: ウィンドウを開く画面がありません")) << r.err;
+}

@@ -73,6 +73,35 @@ constexpr std::pair<TextId, std::string_view> kTexts[] = {
     {TextId::NotifyCheckBox, "終了後に通知"},
     {TextId::Stereo, "ステレオ"},
     {TextId::Mono, "モノラル"},
+    {TextId::TipLoadFrom, "入力ファイルのあるフォルダ。空なら現在のフォルダ。末尾の / は自動で付きます"},
+    {TextId::TipSaveTo, "WAVファイルを書き出すフォルダ（あるフォルダ）。空なら現在のフォルダ"},
+    {TextId::TipLoops, "ループの回数、0〜100。矢印、上下キー、マウスホイールで変わります"},
+    {TextId::TipTaskFile, "タスクファイルのパス（UTF-8 または Shift_JIS のテキスト）"},
+    {TextId::TipRunTask, "タスクファイルを実行します（Enter）"},
+    {TextId::TipViewSwitch, "手動設定の表示と自動の表示を切り替えます"},
+    {TextId::TipFadeTime, "フェードアウトの長さ（整数の秒）。ループより長い分は切り詰めます"},
+    {TextId::TipFadeCheck, "ループの後、ループ開始位置から続けてフェードアウトします"},
+    {TextId::TipExit, "実行中の処理を止めて終了します（Esc）"},
+    {TextId::TipCapture, "イントロを1回、ループを指定の回数、WAVファイルに書き出します"},
+    {TextId::TipStart, "イントロ開始位置（バイト）。負の値 -k は終了位置の k-1 バイト前"},
+    {TextId::TipEnd, "イントロ終了位置（バイト、この位置は含みません）。-1 はファイルの終わり"},
+    {TextId::TipLoopStart, "ループ開始位置（バイト）。負の値 -k はループ終了位置の k-1 バイト前"},
+    {TextId::TipLoopEnd, "ループ終了位置（バイト、この位置は含みません）。-1 はファイルの終わり"},
+    {TextId::TipSaveToFile, "出力ファイル名（出力フォルダの中）"},
+    {TextId::TipLoadFromFile, "入力ファイル名（入力フォルダの中）"},
+    {TextId::TipChannels, "チャンネル数：ステレオ（2）またはモノラル（1）"},
+    {TextId::TipSampleRate, "サンプル周波数（Hz）、例えば 44100"},
+    {TextId::TipBits, "1サンプルのビット数：8, 16, 24 または 32"},
+    {TextId::TipStartTest, "イントロ開始位置から5秒を再生します"},
+    {TextId::TipEndTest, "イントロ終了位置までの5秒を再生します"},
+    {TextId::TipLoopStartTest, "ループ開始位置から5秒を再生します"},
+    {TextId::TipLoopEndTest, "ループ終了位置までの5秒を再生します"},
+    {TextId::TipLoopTest, "イントロの終わりの5秒からループの初めの5秒へ、つなぎ目を再生します"},
+    {TextId::TipNotify, "タスクファイルの実行が終わったら知らせます"},
+    {TextId::TipSeconds, "左の位置を、今の形式で秒に直したもの"},
+    {TextId::TipChooseFolder, "フォルダを選ぶ"},
+    {TextId::TipChooseFile, "ファイルを選ぶ"},
+    {TextId::NoDisplay, "ウィンドウを開く画面がありません（DISPLAY を設定するか、dravolin --help のコマンドを使ってください）"},
 };
 
 // The table in enum order, so that a lookup is an index; a missing or misplaced row stops
@@ -85,7 +114,7 @@ constexpr auto kTable = [] {
     }
     return table;
 }();
-static_assert(kTable.size() == static_cast<size_t>(TextId::Mono) + 1, "every text has a row");
+static_assert(kTable.size() == static_cast<size_t>(TextId::NoDisplay) + 1, "every text has a row");
 
 }  // namespace
 

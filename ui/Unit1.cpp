@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "DecimalReading.h"
 #include "LocalFiles.h"
@@ -112,7 +113,30 @@ void TForm1::Button4Click() {
 void TForm1::FormClose() {
     values_.KeepRunning = false;  // a job in progress stops at its next progress point
     platform_.AcceptDrops(false);
-    scratch_.Remove();
+    if (!jobRunning_) scratch_.Remove();  // else it goes with the form, once the job has let go
+}
+
+void TForm1::PathChosen(ControlId edit, const std::string& path) {
+    const std::filesystem::path chosen(path);
+    const std::string folder = chosen.parent_path().string() + kFolderSeparator;
+    switch (edit) {
+    case ControlId::LoadFrom:
+    case ControlId::SaveTo:
+        values_.SetText(edit, path.ends_with(kFolderSeparator) ? path : path + kFolderSeparator);
+        break;
+    case ControlId::LoadFromFile:
+    case ControlId::SaveToFile: {
+        const ControlId folderEdit = edit == ControlId::LoadFromFile ? ControlId::LoadFrom : ControlId::SaveTo;
+        std::string current = values_.Text(folderEdit);
+        if (!current.empty() && current.back() != kFolderSeparator) current += kFolderSeparator;
+        if (current != folder) values_.SetText(folderEdit, folder);
+        values_.SetText(edit, chosen.filename().string());
+        break;
+    }
+    default:
+        values_.SetText(edit, path);
+        break;
+    }
 }
 
 void TForm1::CompleteFolders() {

@@ -49,6 +49,10 @@ public:
     // Completes both folder texts with the separator; false (after a message) when the
     // output folder does not exist.
     bool CheckFolders() override;
+    // A path picked in the file or folder dialog of an edit, written as the user would type
+    // it: a folder edit gets the separator; a file name gets the name alone when the file
+    // lies in its folder edit's folder, and that folder too otherwise.
+    void PathChosen(ControlId edit, const std::string& path);
 
     // The request Button1Click would hand to the extraction, or false for a sender that is
     // none of the six buttons. Folder texts are taken as they stand; a test writes to the

@@ -15,12 +15,14 @@
 #include <QRawFont>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "FakePlatform.h"
 #include "MainWindow.h"
 #include "TestFiles.h"
 #include "UpDownArrows.h"
+#include "ControlTable.h"
 
 namespace {
 
@@ -143,9 +145,14 @@ private slots:
         QVERIFY(window->Form().Values().KeepRunning);
     }
 
-    void tabVisitsTheControlsInOrder() {
+    void tabVisitsTheVisibleControlsInOrder() {
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        const std::vector<ControlId> order = {
+        const std::vector<ControlId> narrow = {
+            ControlId::LoadFrom, ControlId::SaveTo,    ControlId::UpDown1, ControlId::TaskFile,
+            ControlId::Button2,  ControlId::Button3,   ControlId::FadeTime, ControlId::FadeCheck,
+            ControlId::Button4,  ControlId::EndAtten,  ControlId::LoadFrom,
+        };
+        const std::vector<ControlId> wide = {
             ControlId::LoadFrom,  ControlId::SaveTo,       ControlId::UpDown1,   ControlId::TaskFile,
             ControlId::Button2,   ControlId::Button3,      ControlId::FadeTime,  ControlId::FadeCheck,
             ControlId::Button4,   ControlId::Button1,      ControlId::Start,     ControlId::End,
@@ -154,11 +161,86 @@ private slots:
             ControlId::EndTest,   ControlId::L_StartTest,  ControlId::L_EndTest, ControlId::L_Test,
             ControlId::EndAtten,  ControlId::LoadFrom,
         };
-        window->Control(order.front())->setFocus();
-        for (size_t i = 1; i < order.size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QVERIFY2(QApplication::focusWidget() == window->Control(order[i]), std::to_string(i).c_str());
+        for (const auto* order : {&narrow, &wide}) {
+            if (order == &wide) Click(ControlId::Button3);
+            window->Control(order->front())->setFocus();
+            for (size_t i = 1; i < order->size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QVERIFY2(QApplication::focusWidget() == window->Control((*order)[i]), std::to_string(i).c_str());
+            }
         }
+    }
+
+    void theNarrowViewShowsNothingOfTheManualSide() {
+        for (const ControlId id : {ControlId::Label8, ControlId::Start, ControlId::L_Test, ControlId::Label14}) {
+            QVERIFY(!window->Control(id)->isVisible());
+        }
+        QVERIFY(window->Control(ControlId::Button3)->isVisible());
+        Click(ControlId::Button3);
+        for (const ControlId id : {ControlId::Label8, ControlId::Start, ControlId::L_Test, ControlId::Label14}) {
+            QVERIFY(window->Control(id)->isVisible());
+        }
+    }
+
+    void everyControlSaysWhatItTakesAndTheWindowHasItsIcon() {
+        for (const ControlPlace& place : kFocusControls) {
+            QVERIFY2(!window->Control(place.Id)->toolTip().isEmpty(), std::to_string(static_cast<int>(place.Id)).c_str());
+        }
+        QVERIFY(window->Control(ControlId::End)->toolTip().contains(Q("-1")));
+        QVERIFY(!window->windowIcon().isNull());
+        QVERIFY(!window->windowIcon().pixmap(32, 32).isNull());
+    }
+
+    void pathActionsFillTheEditsThroughTheUsersRoad() {
+        std::vector<PathKind> asked;
+        window.reset();
+        window = std::make_unique<MainWindow>(
+            [this](QWidget*, QMessageBox::Icon icon, const QString& caption, const QString& text, const QString& detail) {
+                shown.push_back({icon, caption, text, detail});
+            },
+            &player,
+            [&](QWidget*, PathKind kind, const QString&) {
+                asked.push_back(kind);
+                return kind == PathKind::Folder ? Q("/music") : Q("/music/a.bin");
+            });
+        window->BrowseAction(ControlId::LoadFrom)->trigger();
+        QCOMPARE(Text(ControlId::LoadFrom), Q("/music/"));
+        window->BrowseAction(ControlId::LoadFromFile)->trigger();
+        QCOMPARE(Text(ControlId::LoadFromFile), Q("a.bin"));
+        window->BrowseAction(ControlId::TaskFile)->trigger();
+        QCOMPARE(Text(ControlId::TaskFile), Q("/music/a.bin"));
+        window->BrowseAction(ControlId::SaveToFile)->trigger();
+        QCOMPARE(Text(ControlId::SaveTo), Q("/music/"));
+        QVERIFY((asked == std::vector<PathKind>{PathKind::Folder, PathKind::OpenFile, PathKind::OpenFile,
+                                                PathKind::SaveFile}));
+        QVERIFY(window->BrowseAction(ControlId::Start) == nullptr);
+    }
+
+    void theLoopCountAnswersTheWheel() {
+        auto* arrows = window->Control(ControlId::UpDown1);
+        QWheelEvent up(QPointF(5, 5), arrows->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(arrows, &up);
+        QApplication::sendEvent(arrows, &up);
+        QCOMPARE(Text(ControlId::Loops), Q("4回ループ"));
+        QWheelEvent half(QPointF(5, 5), arrows->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -60), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(arrows, &half);
+        QCOMPARE(Text(ControlId::Loops), Q("4回ループ"));
+        QApplication::sendEvent(arrows, &half);
+        QCOMPARE(Text(ControlId::Loops), Q("3回ループ"));
+    }
+
+    void focusReturnsToTheButtonThatStartedTheJob() {
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        Click(ControlId::Button3);
+        WriteBytes(Path("in.raw"), PatternBytes(1000));
+        Type(ControlId::LoadFrom, QString::fromStdString(scratch->Path().string()));
+        Type(ControlId::LoadFromFile, "in.raw");
+        window->Control(ControlId::L_StartTest)->setFocus();
+        QTest::keyClick(window->Control(ControlId::L_StartTest), Qt::Key_Space);
+        QVERIFY(player.calls.back() == "Play");
+        QCOMPARE(QApplication::focusWidget(), window->Control(ControlId::L_StartTest));
     }
 
     void viewSwitchChangesWidthAndCaption() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "ControlId.h"
 #include "TextCatalog.h"
@@ -74,3 +75,30 @@ inline constexpr std::array kLabels = {
 
 // The designed client height; the view switch changes only the width.
 inline constexpr int kClientHeight = 297;
+
+// What each control takes, shown as its tooltip.
+inline constexpr std::pair<ControlId, TextId> kToolTips[] = {
+    {ControlId::LoadFrom, TextId::TipLoadFrom},         {ControlId::SaveTo, TextId::TipSaveTo},
+    {ControlId::UpDown1, TextId::TipLoops},             {ControlId::Loops, TextId::TipLoops},
+    {ControlId::TaskFile, TextId::TipTaskFile},         {ControlId::Button2, TextId::TipRunTask},
+    {ControlId::Button3, TextId::TipViewSwitch},        {ControlId::FadeTime, TextId::TipFadeTime},
+    {ControlId::FadeCheck, TextId::TipFadeCheck},       {ControlId::Button4, TextId::TipExit},
+    {ControlId::Button1, TextId::TipCapture},           {ControlId::Start, TextId::TipStart},
+    {ControlId::End, TextId::TipEnd},                   {ControlId::LoopStart, TextId::TipLoopStart},
+    {ControlId::LoopEnd, TextId::TipLoopEnd},           {ControlId::SaveToFile, TextId::TipSaveToFile},
+    {ControlId::LoadFromFile, TextId::TipLoadFromFile}, {ControlId::ComboBox1, TextId::TipChannels},
+    {ControlId::SamplePerSec, TextId::TipSampleRate},   {ControlId::Bit, TextId::TipBits},
+    {ControlId::StartTest, TextId::TipStartTest},       {ControlId::EndTest, TextId::TipEndTest},
+    {ControlId::L_StartTest, TextId::TipLoopStartTest}, {ControlId::L_EndTest, TextId::TipLoopEndTest},
+    {ControlId::L_Test, TextId::TipLoopTest},           {ControlId::EndAtten, TextId::TipNotify},
+    {ControlId::Start_Sec, TextId::TipSeconds},         {ControlId::End_Sec, TextId::TipSeconds},
+    {ControlId::LStart_Sec, TextId::TipSeconds},        {ControlId::LEnd_Sec, TextId::TipSeconds},
+};
+
+// The edits whose text is a path, and what their "…" action asks the user for.
+enum class PathKind { Folder, OpenFile, SaveFile };
+inline constexpr std::pair<ControlId, PathKind> kPathEdits[] = {
+    {ControlId::LoadFrom, PathKind::Folder},         {ControlId::SaveTo, PathKind::Folder},
+    {ControlId::TaskFile, PathKind::OpenFile},       {ControlId::LoadFromFile, PathKind::OpenFile},
+    {ControlId::SaveToFile, PathKind::SaveFile},
+};

@@ -1,19 +1,24 @@
 #include "MainWindow.h"
 
 #include <exception>
+#include <span>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
-#include "ControlTable.h"
 #include "DropRouting.h"
 #include "LocalFiles.h"
 #include "QtPreviewPlayer.h"
@@ -41,6 +46,16 @@ bool HasLocalFile(const QMimeData* mime) {
 void AcceptAsCopy(QDropEvent* event) {
     event->setDropAction(Qt::CopyAction);
     event->accept();
+}
+
+// The "…" drawn as an icon, for the action inside a path edit.
+QIcon BrowseIcon(const QFont& font) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("…"));
+    return QIcon(pixmap);
 }
 
 ControlRect RectOf(const QWidget* widget) {
@@ -100,10 +115,11 @@ QFont MainWindow::DesignedFont() {
     return font;
 }
 
-MainWindow::MainWindow(MessageFunction showMessage, PreviewPlayer* player)
+MainWindow::MainWindow(MessageFunction showMessage, PreviewPlayer* player, PathDialog choosePath)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       showMessage_(std::move(showMessage)),
+      choosePath_(std::move(choosePath)),
       player_(player) {
     if (player_ == nullptr) {
         ownPlayer_ = std::make_unique<QtPreviewPlayer>([this](const std::string& path, const std::string& text) {
@@ -112,6 +128,7 @@ MainWindow::MainWindow(MessageFunction showMessage, PreviewPlayer* player)
         player_ = ownPlayer_.get();
     }
     setFont(DesignedFont());
+    setWindowIcon(QIcon(QStringLiteral(":/dravolin.svg")));
     CreateControls();
     setFixedSize(outerWidth_, kClientHeight);
 
@@ -120,6 +137,7 @@ MainWindow::MainWindow(MessageFunction showMessage, PreviewPlayer* player)
     values.SetObserver([this](ControlId id) { ShowValue(id); });
     for (const ControlPlace& place : kFocusControls) ShowValue(place.Id);
     ConnectControls();
+    ConnectBrowseActions();
     form_->FormCreate();
 }
 
@@ -132,6 +150,30 @@ void MainWindow::CreateControls() {
     for (const ControlPlace& place : kFocusControls) controls_[place.Id] = MakeControl(this, place);
     for (const ControlPlace& place : kLabels) controls_[place.Id] = MakeControl(this, place);
     static_cast<QPushButton*>(Button(ControlId::Button2))->setDefault(true);
+    for (const auto& [id, tip] : kToolTips) Control(id)->setToolTip(ToQt(tip));
+    const QIcon browse = BrowseIcon(font());
+    for (const auto& [id, kind] : kPathEdits) {
+        QAction* action = qobject_cast<QLineEdit*>(Control(id))->addAction(browse, QLineEdit::TrailingPosition);
+        action->setToolTip(ToQt(kind == PathKind::Folder ? TextId::TipChooseFolder : TextId::TipChooseFile));
+        browseActions_[id] = action;
+    }
+}
+
+QAction* MainWindow::BrowseAction(ControlId id) const {
+    const auto it = browseActions_.find(id);
+    return it == browseActions_.end() ? nullptr : it->second;
+}
+
+QString MainWindow::StandardPathDialog(QWidget* parent, PathKind kind, const QString& current) {
+    switch (kind) {
+    case PathKind::Folder:
+        return QFileDialog::getExistingDirectory(parent, QString(), current);
+    case PathKind::OpenFile:
+        return QFileDialog::getOpenFileName(parent, QString(), current);
+    case PathKind::SaveFile:
+        break;
+    }
+    return QFileDialog::getSaveFileName(parent, QString(), current);
 }
 
 void MainWindow::ConnectControls() {
@@ -173,6 +215,7 @@ void MainWindow::ConnectControls() {
                         break;
                     default:  // the capture button and the five test buttons share one handler
                         form_->Button1Click(id);
+                        if (isVisible()) Button(id)->setFocus();  // back where the user was
                         break;
                     }
                 });
@@ -182,6 +225,17 @@ void MainWindow::ConnectControls() {
         case ControlKind::FixedLabel:
             break;
         }
+    }
+}
+
+void MainWindow::ConnectBrowseActions() {
+    for (const auto& [id, kind] : kPathEdits) {
+        connect(browseActions_.at(id), &QAction::triggered, this, [this, id = id, kind = kind] {
+            Forward([&] {
+                const QString chosen = choosePath_(this, kind, ToQt(form_->Values().Text(id)));
+                if (!chosen.isEmpty()) form_->PathChosen(id, chosen.toStdString());
+            });
+        });
     }
 }
 
@@ -252,6 +306,13 @@ void MainWindow::SetWindowWidth(int width) {
 void MainWindow::ApplyWidth() {
     const int frame = frameGeometry().width() - geometry().width();
     setFixedSize(outerWidth_ - frame, kClientHeight);
+    ShowWhatFits(outerWidth_ - frame);
+}
+
+void MainWindow::ShowWhatFits(int clientWidth) {
+    for (const auto& table : {std::span<const ControlPlace>(kFocusControls), std::span<const ControlPlace>(kLabels)}) {
+        for (const ControlPlace& place : table) Control(place.Id)->setVisible(place.Left + place.Width <= clientWidth);
+    }
 }
 
 void MainWindow::SetControlText(ControlId control, const std::string& text) {

@@ -8,10 +8,12 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "ControlTable.h"
 #include "Platform.h"
 #include "Unit1.h"
 
 class QAbstractButton;
+class QAction;
 
 // The one window: it shows TForm1's values, forwards every user action to TForm1, and is the
 // Platform TForm1 works through.
@@ -24,17 +26,24 @@ public:
         std::function<void(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
                            const QString& detail)>;
 
+    // Asks the user for a path of the kind given, starting from current; empty when cancelled.
+    using PathDialog = std::function<QString(QWidget* parent, PathKind kind, const QString& current)>;
+
     // A null player means the QtMultimedia one, reporting through ShowError.
-    explicit MainWindow(MessageFunction showMessage = ModalMessageBox, PreviewPlayer* player = nullptr);
+    explicit MainWindow(MessageFunction showMessage = ModalMessageBox, PreviewPlayer* player = nullptr,
+                        PathDialog choosePath = StandardPathDialog);
     ~MainWindow() override;
 
     // The designed font first; installed Japanese fonts stand in for it where it is missing.
     static QFont DesignedFont();
     static void ModalMessageBox(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
                                 const QString& detail);
+    static QString StandardPathDialog(QWidget* parent, PathKind kind, const QString& current);
 
     TForm1& Form() { return *form_; }
     QWidget* Control(ControlId id) const;
+    // The "…" action inside a path edit; null for other controls.
+    QAction* BrowseAction(ControlId id) const;
 
     // Platform
     void SetCaption(const std::string& text, CaptionKind kind) override;
@@ -62,8 +71,12 @@ protected:
 private:
     void CreateControls();
     void ConnectControls();
+    void ConnectBrowseActions();
     void ShowValue(ControlId id);
     void ApplyWidth();
+    // Shows the controls that fit the client width and hides the rest, so that Tab reaches
+    // only what is seen and no sliver of a cut control shows.
+    void ShowWhatFits(int clientWidth);
     // Takes a drag of local files while drops are accepted, and nothing else.
     void AnswerDrag(QDropEvent* event) const;
     QAbstractButton* Button(ControlId id) const;
@@ -71,6 +84,8 @@ private:
     void Forward(const std::function<void()>& handler);
 
     MessageFunction showMessage_;
+    PathDialog choosePath_;
+    std::map<ControlId, QAction*> browseActions_;
     std::unique_ptr<PreviewPlayer> ownPlayer_;
     PreviewPlayer* player_;
     std::map<ControlId, QWidget*> controls_;

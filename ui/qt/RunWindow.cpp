@@ -1,13 +1,36 @@
 #include "RunWindow.h"
 
+#include <cstdlib>
 #include <exception>
+#include <iostream>
 
 #include <QApplication>
 
 #include "MainWindow.h"
 #include "TextCatalog.h"
 
+namespace {
+
+constexpr int kNoDisplay = 2;
+
+// Whether there is anything to show a window on: an X or Wayland display, or a platform
+// the user chose by hand (offscreen, say).
+bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int RunWindow(int argc, char** argv) {
+    if (!HasDisplay()) {
+        // Qt would print a page of plugin diagnostics and abort.
+        std::cerr << "dravolin: " << Text(TextId::NoDisplay) << '\n';
+        return kNoDisplay;
+    }
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("dravolin"));
     QApplication::setFont(MainWindow::DesignedFont());  // message boxes too
@@ -17,8 +40,7 @@ int RunWindow(int argc, char** argv) {
         QApplication::exec();
     } catch (const std::exception& e) {
         // Only construction can get here: every handler is guarded inside the window.
-        MainWindow::ModalMessageBox(nullptr, QMessageBox::Critical,
-                                    QString::fromStdString(Text(TextId::AppTitle)),
+        MainWindow::ModalMessageBox(nullptr, QMessageBox::Critical, QString::fromStdString(Text(TextId::AppTitle)),
                                     QString::fromStdString(e.what()), QString());
     }
     return 0;

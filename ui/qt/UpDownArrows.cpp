@@ -1,6 +1,9 @@
 #include "UpDownArrows.h"
 
 #include <QKeyEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
+#include <QWheelEvent>
 
 namespace {
 
@@ -31,8 +34,34 @@ void UpDownArrows::keyPressEvent(QKeyEvent* event) {
     }
 }
 
+void UpDownArrows::wheelEvent(QWheelEvent* event) {
+    // One step per notch; fine-grained wheels add up to whole notches.
+    constexpr int kNotch = 120;
+    wheelRest_ += event->angleDelta().y();
+    while (wheelRest_ >= kNotch) {
+        wheelRest_ -= kNotch;
+        emit Stepped(+1);
+    }
+    while (wheelRest_ <= -kNotch) {
+        wheelRest_ += kNotch;
+        emit Stepped(-1);
+    }
+    event->accept();
+}
+
+void UpDownArrows::paintEvent(QPaintEvent*) {
+    if (!hasFocus()) return;
+    QStylePainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect();
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+}
+
 void UpDownArrows::resizeEvent(QResizeEvent*) {
-    const int half = height() / 2;
-    up_->setGeometry(0, 0, width(), half);
-    down_->setGeometry(0, half, width(), height() - half);
+    // The arrows leave a pixel all round for the focus frame.
+    const QRect inner = rect().adjusted(1, 1, -1, -1);
+    const int half = inner.height() / 2;
+    up_->setGeometry(inner.left(), inner.top(), inner.width(), half);
+    down_->setGeometry(inner.left(), inner.top() + half, inner.width(), inner.height() - half);
 }

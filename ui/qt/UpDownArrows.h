@@ -4,7 +4,8 @@
 #include <QWidget>
 
 // An up/down control that is only its two arrows: it holds no value, it reports each step
-// the user asks for (arrow click or Up/Down key while it has the focus).
+// the user asks for (arrow click, Up/Down key while it has the focus, or the mouse wheel),
+// and shows a focus frame while it has the focus.
 class UpDownArrows final : public QWidget {
     Q_OBJECT
 
@@ -19,9 +20,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QToolButton* up_;
     QToolButton* down_;
+    int wheelRest_ = 0;  // wheel movement short of a whole step
 };
