@@ -196,3 +196,11 @@ TEST_F(CommandLineTest, WithoutADisplayTheWindowSaysSoInOneLine) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(r.err.starts_with("dravolin: ウィンドウを開く画面がありません")) << r.err;
 }
+
+TEST_F(CommandLineTest, MessagesFollowTheUsersLanguage) {
+    EXPECT_EQ(Run("extract missing.bin out.wav", "LC_ALL=en_US.UTF-8 ").err,
+              "dravolin: Could not open the file (missing.bin): No such file or directory\n");
+    EXPECT_EQ(Run("extract missing.bin out.wav", "LC_ALL=fr_FR.UTF-8 ").err,
+              "dravolin: ファイルのオープンに失敗 (missing.bin): No such file or directory\n")
+        << "Japanese for every language but English";
+}

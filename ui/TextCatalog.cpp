@@ -1,116 +1,128 @@
 #include "TextCatalog.h"
 
 #include <array>
-#include <utility>
+#include <functional>
+
+// Marks the catalog's texts for Qt's translation tools, which read this file: the text and
+// its key, the name of its TextId, which tells apart texts that read alike in Japanese.
+#define QT_TRANSLATE_NOOP3(context, text, key) text, key
 
 namespace {
 
-constexpr std::pair<TextId, std::string_view> kTexts[] = {
-    {TextId::AppTitle, "Dravolin"},
-    {TextId::Converting, "変換中"},
-    {TextId::ProgressCaption, "%1... %2％ %3"},
-    {TextId::JobNames, "（%1→%2）"},
-    {TextId::TestJob, "テスト変換中"},
-    {TextId::CutShort, "ファイルが途中で途切れました"},
-    {TextId::Preparing, "%1... 準備中 (%2)"},
-    {TextId::Error, "エラー"},
-    {TextId::OpenFailed, "ファイルのオープンに失敗"},
-    {TextId::NoOutputName, "出力ファイル名がありません"},
-    {TextId::BadPositions, "位置が何か変ですよ"},
-    {TextId::SameFile, "入力ファイルと出力ファイルが同じです"},
-    {TextId::CannotCreateOutput, "出力ファイルを作成できません"},
-    {TextId::WriteFailed, "ファイルの書き込みに失敗しました"},
-    {TextId::OutputTooLarge, "出力ファイルが大きすぎます"},
-    {TextId::OutputFolderMissing, "出力フォルダが見つかりません"},
-    {TextId::TaskFileOpenFailed, "タスクファイルのオープンに失敗"},
-    {TextId::TaskFileError, "タスクファイルエラー"},
-    {TextId::NameTooLong, "ファイル名が長すぎます"},
-    {TextId::NumberOutOfRange, "数値が範囲外です"},
-    {TextId::BlockSizeZero, "ブロックサイズが0です"},
-    {TextId::CannotCreateTemp, "一時ファイルを作成できません"},
-    {TextId::FirstInputMissing, "入力ファイル（前半）が見つかりません"},
-    {TextId::SecondInputMissing, "入力ファイル（後半）が見つかりません"},
-    {TextId::Finished, "終了しました"},
-    {TextId::FinishedCaption, "終了"},
-    {TextId::UnknownError, "Unknown error"},
-    {TextId::PlayerOpenFailed, "The media layer could not open %1."},
-    {TextId::ReadFailed, "ファイルの読み込みに失敗しました"},
-    {TextId::BadOutputName, "出力ファイル名が不正です"},
-    {TextId::UnreadableName, "ファイル名を読めません"},
-    {TextId::TaskFileNotRegular, "タスクファイルが通常のファイルではありません"},
-    {TextId::NothingToRun, "タスクファイルに実行できる行がありません"},
-    {TextId::JoinInputUnusable, "結合できない入力ファイルです"},
-    {TextId::TaskLinePlace, "%1 の %2 行目"},
-    {TextId::IntroBackwards, "イントロの終了位置 %2 が開始位置 %1 より前です"},
-    {TextId::LoopBackwards, "ループの終了位置 %2 が開始位置 %1 より前です"},
-    {TextId::LoopCount, "%1回ループ"},
-    {TextId::Seconds, "%1sec"},
-    {TextId::SecondsUnknown, "???sec"},
-    {TextId::ToManual, "手動>>"},
-    {TextId::ToAutomatic, "<<自動"},
-    {TextId::InputFolderLabel, "入力フォルダ"},
-    {TextId::OutputFolderLabel, "出力フォルダ"},
-    {TextId::TaskFileLabel, "タスクファイル"},
-    {TextId::SecondsUnit, "sec"},
-    {TextId::LoopsLabel, "回ループ"},
-    {TextId::ManualHeading, "手動設定"},
-    {TextId::InputFileLabel, "入力ファイル名"},
-    {TextId::OutputFileLabel, "出力ファイル名"},
-    {TextId::IntroStartLabel, "イントロ開始位置"},
-    {TextId::IntroEndLabel, "イントロ終了位置"},
-    {TextId::LoopStartLabel, "ループ開始位置"},
-    {TextId::LoopEndLabel, "ループ終了位置"},
-    {TextId::ByteUnit, "byte"},
-    {TextId::SampleRateLabel, "サンプル周波数"},
-    {TextId::BitsLabel, "ビット数"},
-    {TextId::ChannelsLabel, "チャンネル"},
-    {TextId::RunTaskButton, "タスク実行"},
-    {TextId::FadeCheckBox, "繰り返し後、フェードアウトさせる"},
-    {TextId::ExitButton, "終了"},
-    {TextId::CaptureButton, "取り込み"},
-    {TextId::TestButton, "テスト"},
-    {TextId::LoopTestButton, "ループテスト"},
-    {TextId::NotifyCheckBox, "終了後に通知"},
-    {TextId::Stereo, "ステレオ"},
-    {TextId::Mono, "モノラル"},
-    {TextId::TipLoadFrom, "入力ファイルのあるフォルダ。空なら現在のフォルダ。末尾の / は自動で付きます"},
-    {TextId::TipSaveTo, "WAVファイルを書き出すフォルダ（あるフォルダ）。空なら現在のフォルダ"},
-    {TextId::TipLoops, "ループの回数、0〜100。矢印、上下キー、マウスホイールで変わります"},
-    {TextId::TipTaskFile, "タスクファイルのパス（UTF-8 または Shift_JIS のテキスト）"},
-    {TextId::TipRunTask, "タスクファイルを実行します（Enter）"},
-    {TextId::TipViewSwitch, "手動設定の表示と自動の表示を切り替えます"},
-    {TextId::TipFadeTime, "フェードアウトの長さ（整数の秒）。ループより長い分は切り詰めます"},
-    {TextId::TipFadeCheck, "ループの後、ループ開始位置から続けてフェードアウトします"},
-    {TextId::TipExit, "実行中の処理を止めて終了します（Esc）"},
-    {TextId::TipCapture, "イントロを1回、ループを指定の回数、WAVファイルに書き出します"},
-    {TextId::TipStart, "イントロ開始位置（バイト）。負の値 -k は終了位置の k-1 バイト前"},
-    {TextId::TipEnd, "イントロ終了位置（バイト、この位置は含みません）。-1 はファイルの終わり"},
-    {TextId::TipLoopStart, "ループ開始位置（バイト）。負の値 -k はループ終了位置の k-1 バイト前"},
-    {TextId::TipLoopEnd, "ループ終了位置（バイト、この位置は含みません）。-1 はファイルの終わり"},
-    {TextId::TipSaveToFile, "出力ファイル名（出力フォルダの中）"},
-    {TextId::TipLoadFromFile, "入力ファイル名（入力フォルダの中）"},
-    {TextId::TipChannels, "チャンネル数：ステレオ（2）またはモノラル（1）"},
-    {TextId::TipSampleRate, "サンプル周波数（Hz）、例えば 44100"},
-    {TextId::TipBits, "1サンプルのビット数：8, 16, 24 または 32"},
-    {TextId::TipStartTest, "イントロ開始位置から5秒を再生します"},
-    {TextId::TipEndTest, "イントロ終了位置までの5秒を再生します"},
-    {TextId::TipLoopStartTest, "ループ開始位置から5秒を再生します"},
-    {TextId::TipLoopEndTest, "ループ終了位置までの5秒を再生します"},
-    {TextId::TipLoopTest, "イントロの終わりの5秒からループの初めの5秒へ、つなぎ目を再生します"},
-    {TextId::TipNotify, "タスクファイルの実行が終わったら知らせます"},
-    {TextId::TipSeconds, "左の位置を、今の形式で秒に直したもの"},
-    {TextId::TipChooseFolder, "フォルダを選ぶ"},
-    {TextId::TipChooseFile, "ファイルを選ぶ"},
-    {TextId::NoDisplay, "ウィンドウを開く画面がありません（DISPLAY を設定するか、dravolin --help のコマンドを使ってください）"},
+struct Row {
+    TextId Id;
+    std::string_view Source;
+    std::string_view Key;
+};
+
+TextTranslator gTranslate;
+
+constexpr Row kTexts[] = {
+    {TextId::AppTitle, QT_TRANSLATE_NOOP3("Dravolin", "Dravolin", "AppTitle")},
+    {TextId::Converting, QT_TRANSLATE_NOOP3("Dravolin", "変換中", "Converting")},
+    {TextId::ProgressCaption, QT_TRANSLATE_NOOP3("Dravolin", "%1... %2％ %3", "ProgressCaption")},
+    {TextId::JobNames, QT_TRANSLATE_NOOP3("Dravolin", "（%1→%2）", "JobNames")},
+    {TextId::TestJob, QT_TRANSLATE_NOOP3("Dravolin", "テスト変換中", "TestJob")},
+    {TextId::CutShort, QT_TRANSLATE_NOOP3("Dravolin", "ファイルが途中で途切れました", "CutShort")},
+    {TextId::Preparing, QT_TRANSLATE_NOOP3("Dravolin", "%1... 準備中 (%2)", "Preparing")},
+    {TextId::Error, QT_TRANSLATE_NOOP3("Dravolin", "エラー", "Error")},
+    {TextId::OpenFailed, QT_TRANSLATE_NOOP3("Dravolin", "ファイルのオープンに失敗", "OpenFailed")},
+    {TextId::NoOutputName, QT_TRANSLATE_NOOP3("Dravolin", "出力ファイル名がありません", "NoOutputName")},
+    {TextId::BadPositions, QT_TRANSLATE_NOOP3("Dravolin", "位置が何か変ですよ", "BadPositions")},
+    {TextId::SameFile, QT_TRANSLATE_NOOP3("Dravolin", "入力ファイルと出力ファイルが同じです", "SameFile")},
+    {TextId::CannotCreateOutput, QT_TRANSLATE_NOOP3("Dravolin", "出力ファイルを作成できません", "CannotCreateOutput")},
+    {TextId::WriteFailed, QT_TRANSLATE_NOOP3("Dravolin", "ファイルの書き込みに失敗しました", "WriteFailed")},
+    {TextId::OutputTooLarge, QT_TRANSLATE_NOOP3("Dravolin", "出力ファイルが大きすぎます", "OutputTooLarge")},
+    {TextId::OutputFolderMissing, QT_TRANSLATE_NOOP3("Dravolin", "出力フォルダが見つかりません", "OutputFolderMissing")},
+    {TextId::TaskFileOpenFailed, QT_TRANSLATE_NOOP3("Dravolin", "タスクファイルのオープンに失敗", "TaskFileOpenFailed")},
+    {TextId::TaskFileError, QT_TRANSLATE_NOOP3("Dravolin", "タスクファイルエラー", "TaskFileError")},
+    {TextId::NameTooLong, QT_TRANSLATE_NOOP3("Dravolin", "ファイル名が長すぎます", "NameTooLong")},
+    {TextId::NumberOutOfRange, QT_TRANSLATE_NOOP3("Dravolin", "数値が範囲外です", "NumberOutOfRange")},
+    {TextId::BlockSizeZero, QT_TRANSLATE_NOOP3("Dravolin", "ブロックサイズが0です", "BlockSizeZero")},
+    {TextId::CannotCreateTemp, QT_TRANSLATE_NOOP3("Dravolin", "一時ファイルを作成できません", "CannotCreateTemp")},
+    {TextId::FirstInputMissing, QT_TRANSLATE_NOOP3("Dravolin", "入力ファイル（前半）が見つかりません", "FirstInputMissing")},
+    {TextId::SecondInputMissing, QT_TRANSLATE_NOOP3("Dravolin", "入力ファイル（後半）が見つかりません", "SecondInputMissing")},
+    {TextId::Finished, QT_TRANSLATE_NOOP3("Dravolin", "終了しました", "Finished")},
+    {TextId::FinishedCaption, QT_TRANSLATE_NOOP3("Dravolin", "終了", "FinishedCaption")},
+    {TextId::UnknownError, QT_TRANSLATE_NOOP3("Dravolin", "Unknown error", "UnknownError")},
+    {TextId::PlayerOpenFailed, QT_TRANSLATE_NOOP3("Dravolin", "The media layer could not open %1.", "PlayerOpenFailed")},
+    {TextId::ReadFailed, QT_TRANSLATE_NOOP3("Dravolin", "ファイルの読み込みに失敗しました", "ReadFailed")},
+    {TextId::BadOutputName, QT_TRANSLATE_NOOP3("Dravolin", "出力ファイル名が不正です", "BadOutputName")},
+    {TextId::UnreadableName, QT_TRANSLATE_NOOP3("Dravolin", "ファイル名を読めません", "UnreadableName")},
+    {TextId::TaskFileNotRegular, QT_TRANSLATE_NOOP3("Dravolin", "タスクファイルが通常のファイルではありません", "TaskFileNotRegular")},
+    {TextId::NothingToRun, QT_TRANSLATE_NOOP3("Dravolin", "タスクファイルに実行できる行がありません", "NothingToRun")},
+    {TextId::JoinInputUnusable, QT_TRANSLATE_NOOP3("Dravolin", "結合できない入力ファイルです", "JoinInputUnusable")},
+    {TextId::TaskLinePlace, QT_TRANSLATE_NOOP3("Dravolin", "%1 の %2 行目", "TaskLinePlace")},
+    {TextId::IntroBackwards, QT_TRANSLATE_NOOP3("Dravolin", "イントロの終了位置 %2 が開始位置 %1 より前です", "IntroBackwards")},
+    {TextId::LoopBackwards, QT_TRANSLATE_NOOP3("Dravolin", "ループの終了位置 %2 が開始位置 %1 より前です", "LoopBackwards")},
+    {TextId::LoopCount, QT_TRANSLATE_NOOP3("Dravolin", "%1回ループ", "LoopCount")},
+    {TextId::Seconds, QT_TRANSLATE_NOOP3("Dravolin", "%1sec", "Seconds")},
+    {TextId::SecondsUnknown, QT_TRANSLATE_NOOP3("Dravolin", "???sec", "SecondsUnknown")},
+    {TextId::ToManual, QT_TRANSLATE_NOOP3("Dravolin", "手動>>", "ToManual")},
+    {TextId::ToAutomatic, QT_TRANSLATE_NOOP3("Dravolin", "<<自動", "ToAutomatic")},
+    {TextId::InputFolderLabel, QT_TRANSLATE_NOOP3("Dravolin", "入力フォルダ", "InputFolderLabel")},
+    {TextId::OutputFolderLabel, QT_TRANSLATE_NOOP3("Dravolin", "出力フォルダ", "OutputFolderLabel")},
+    {TextId::TaskFileLabel, QT_TRANSLATE_NOOP3("Dravolin", "タスクファイル", "TaskFileLabel")},
+    {TextId::SecondsUnit, QT_TRANSLATE_NOOP3("Dravolin", "sec", "SecondsUnit")},
+    {TextId::LoopsLabel, QT_TRANSLATE_NOOP3("Dravolin", "回ループ", "LoopsLabel")},
+    {TextId::ManualHeading, QT_TRANSLATE_NOOP3("Dravolin", "手動設定", "ManualHeading")},
+    {TextId::InputFileLabel, QT_TRANSLATE_NOOP3("Dravolin", "入力ファイル名", "InputFileLabel")},
+    {TextId::OutputFileLabel, QT_TRANSLATE_NOOP3("Dravolin", "出力ファイル名", "OutputFileLabel")},
+    {TextId::IntroStartLabel, QT_TRANSLATE_NOOP3("Dravolin", "イントロ開始位置", "IntroStartLabel")},
+    {TextId::IntroEndLabel, QT_TRANSLATE_NOOP3("Dravolin", "イントロ終了位置", "IntroEndLabel")},
+    {TextId::LoopStartLabel, QT_TRANSLATE_NOOP3("Dravolin", "ループ開始位置", "LoopStartLabel")},
+    {TextId::LoopEndLabel, QT_TRANSLATE_NOOP3("Dravolin", "ループ終了位置", "LoopEndLabel")},
+    {TextId::ByteUnit, QT_TRANSLATE_NOOP3("Dravolin", "byte", "ByteUnit")},
+    {TextId::SampleRateLabel, QT_TRANSLATE_NOOP3("Dravolin", "サンプル周波数", "SampleRateLabel")},
+    {TextId::BitsLabel, QT_TRANSLATE_NOOP3("Dravolin", "ビット数", "BitsLabel")},
+    {TextId::ChannelsLabel, QT_TRANSLATE_NOOP3("Dravolin", "チャンネル", "ChannelsLabel")},
+    {TextId::RunTaskButton, QT_TRANSLATE_NOOP3("Dravolin", "タスク実行", "RunTaskButton")},
+    {TextId::FadeCheckBox, QT_TRANSLATE_NOOP3("Dravolin", "繰り返し後、フェードアウトさせる", "FadeCheckBox")},
+    {TextId::ExitButton, QT_TRANSLATE_NOOP3("Dravolin", "終了", "ExitButton")},
+    {TextId::CaptureButton, QT_TRANSLATE_NOOP3("Dravolin", "取り込み", "CaptureButton")},
+    {TextId::TestButton, QT_TRANSLATE_NOOP3("Dravolin", "テスト", "TestButton")},
+    {TextId::LoopTestButton, QT_TRANSLATE_NOOP3("Dravolin", "ループテスト", "LoopTestButton")},
+    {TextId::NotifyCheckBox, QT_TRANSLATE_NOOP3("Dravolin", "終了後に通知", "NotifyCheckBox")},
+    {TextId::Stereo, QT_TRANSLATE_NOOP3("Dravolin", "ステレオ", "Stereo")},
+    {TextId::Mono, QT_TRANSLATE_NOOP3("Dravolin", "モノラル", "Mono")},
+    {TextId::TipLoadFrom, QT_TRANSLATE_NOOP3("Dravolin", "入力ファイルのあるフォルダ。空なら現在のフォルダ。末尾の / は自動で付きます", "TipLoadFrom")},
+    {TextId::TipSaveTo, QT_TRANSLATE_NOOP3("Dravolin", "WAVファイルを書き出すフォルダ（あるフォルダ）。空なら現在のフォルダ", "TipSaveTo")},
+    {TextId::TipLoops, QT_TRANSLATE_NOOP3("Dravolin", "ループの回数、0〜100。矢印、上下キー、マウスホイールで変わります", "TipLoops")},
+    {TextId::TipTaskFile, QT_TRANSLATE_NOOP3("Dravolin", "タスクファイルのパス（UTF-8 または Shift_JIS のテキスト）", "TipTaskFile")},
+    {TextId::TipRunTask, QT_TRANSLATE_NOOP3("Dravolin", "タスクファイルを実行します（Enter）", "TipRunTask")},
+    {TextId::TipViewSwitch, QT_TRANSLATE_NOOP3("Dravolin", "手動設定の表示と自動の表示を切り替えます", "TipViewSwitch")},
+    {TextId::TipFadeTime, QT_TRANSLATE_NOOP3("Dravolin", "フェードアウトの長さ（整数の秒）。ループより長い分は切り詰めます", "TipFadeTime")},
+    {TextId::TipFadeCheck, QT_TRANSLATE_NOOP3("Dravolin", "ループの後、ループ開始位置から続けてフェードアウトします", "TipFadeCheck")},
+    {TextId::TipExit, QT_TRANSLATE_NOOP3("Dravolin", "実行中の処理を止めて終了します（Esc）", "TipExit")},
+    {TextId::TipCapture, QT_TRANSLATE_NOOP3("Dravolin", "イントロを1回、ループを指定の回数、WAVファイルに書き出します", "TipCapture")},
+    {TextId::TipStart, QT_TRANSLATE_NOOP3("Dravolin", "イントロ開始位置（バイト）。負の値 -k は終了位置の k-1 バイト前", "TipStart")},
+    {TextId::TipEnd, QT_TRANSLATE_NOOP3("Dravolin", "イントロ終了位置（バイト、この位置は含みません）。-1 はファイルの終わり", "TipEnd")},
+    {TextId::TipLoopStart, QT_TRANSLATE_NOOP3("Dravolin", "ループ開始位置（バイト）。負の値 -k はループ終了位置の k-1 バイト前", "TipLoopStart")},
+    {TextId::TipLoopEnd, QT_TRANSLATE_NOOP3("Dravolin", "ループ終了位置（バイト、この位置は含みません）。-1 はファイルの終わり", "TipLoopEnd")},
+    {TextId::TipSaveToFile, QT_TRANSLATE_NOOP3("Dravolin", "出力ファイル名（出力フォルダの中）", "TipSaveToFile")},
+    {TextId::TipLoadFromFile, QT_TRANSLATE_NOOP3("Dravolin", "入力ファイル名（入力フォルダの中）", "TipLoadFromFile")},
+    {TextId::TipChannels, QT_TRANSLATE_NOOP3("Dravolin", "チャンネル数：ステレオ（2）またはモノラル（1）", "TipChannels")},
+    {TextId::TipSampleRate, QT_TRANSLATE_NOOP3("Dravolin", "サンプル周波数（Hz）、例えば 44100", "TipSampleRate")},
+    {TextId::TipBits, QT_TRANSLATE_NOOP3("Dravolin", "1サンプルのビット数：8, 16, 24 または 32", "TipBits")},
+    {TextId::TipStartTest, QT_TRANSLATE_NOOP3("Dravolin", "イントロ開始位置から5秒を再生します", "TipStartTest")},
+    {TextId::TipEndTest, QT_TRANSLATE_NOOP3("Dravolin", "イントロ終了位置までの5秒を再生します", "TipEndTest")},
+    {TextId::TipLoopStartTest, QT_TRANSLATE_NOOP3("Dravolin", "ループ開始位置から5秒を再生します", "TipLoopStartTest")},
+    {TextId::TipLoopEndTest, QT_TRANSLATE_NOOP3("Dravolin", "ループ終了位置までの5秒を再生します", "TipLoopEndTest")},
+    {TextId::TipLoopTest, QT_TRANSLATE_NOOP3("Dravolin", "イントロの終わりの5秒からループの初めの5秒へ、つなぎ目を再生します", "TipLoopTest")},
+    {TextId::TipNotify, QT_TRANSLATE_NOOP3("Dravolin", "タスクファイルの実行が終わったら知らせます", "TipNotify")},
+    {TextId::TipSeconds, QT_TRANSLATE_NOOP3("Dravolin", "左の位置を、今の形式で秒に直したもの", "TipSeconds")},
+    {TextId::TipChooseFolder, QT_TRANSLATE_NOOP3("Dravolin", "フォルダを選ぶ", "TipChooseFolder")},
+    {TextId::TipChooseFile, QT_TRANSLATE_NOOP3("Dravolin", "ファイルを選ぶ", "TipChooseFile")},
+    {TextId::NoDisplay, QT_TRANSLATE_NOOP3("Dravolin", "ウィンドウを開く画面がありません（DISPLAY を設定するか、dravolin --help のコマンドを使ってください）", "NoDisplay")},
 };
 
 // The table in enum order, so that a lookup is an index; a missing or misplaced row stops
 // the build.
 constexpr auto kTable = [] {
-    std::array<std::string_view, std::size(kTexts)> table{};
+    std::array<Row, std::size(kTexts)> table{};
     for (size_t i = 0; i < std::size(kTexts); ++i) {
-        if (static_cast<size_t>(kTexts[i].first) != i) throw "the catalog's rows must follow the enum";
-        table[i] = kTexts[i].second;
+        if (static_cast<size_t>(kTexts[i].Id) != i) throw "the catalog's rows must follow the enum";
+        table[i] = kTexts[i];
     }
     return table;
 }();
@@ -118,10 +130,15 @@ static_assert(kTable.size() == static_cast<size_t>(TextId::NoDisplay) + 1, "ever
 
 }  // namespace
 
-std::string Text(TextId id) { return std::string(kTable[static_cast<size_t>(id)]); }
+void SetTextTranslator(TextTranslator translate) { gTranslate = std::move(translate); }
+
+std::string Text(TextId id) {
+    const Row& row = kTable[static_cast<size_t>(id)];
+    return gTranslate ? gTranslate(row.Source, row.Key) : std::string(row.Source);
+}
 
 std::string Text(TextId id, std::initializer_list<std::string_view> arguments) {
-    const std::string_view pattern = kTable[static_cast<size_t>(id)];
+    const std::string pattern = Text(id);
     std::string out;
     for (size_t i = 0; i < pattern.size(); ++i) {
         const size_t n = i + 1 < pattern.size() ? static_cast<size_t>(pattern[i + 1] - '1') : arguments.size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -111,7 +112,14 @@ enum class TextId {
     NoDisplay,
 };
 
-// The text as it stands in the catalog.
+// Turns a catalog text (its Japanese source and its key, the name of its TextId) into the
+// user's language.
+using TextTranslator = std::function<std::string(std::string_view source, std::string_view key)>;
+
+// Puts every text through translate; none: the catalog's own texts.
+void SetTextTranslator(TextTranslator translate);
+
+// The text in the user's language.
 std::string Text(TextId id);
 
 // The text with %1, %2, … replaced by the arguments in order.

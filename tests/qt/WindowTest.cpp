@@ -21,6 +21,7 @@
 #include "FakePlatform.h"
 #include "MainWindow.h"
 #include "TestFiles.h"
+#include "Translation.h"
 #include "UpDownArrows.h"
 #include "ControlTable.h"
 
@@ -119,6 +120,7 @@ private slots:
     }
     void cleanup() {
         window.reset();
+        UseLanguage(Language::Japanese);
         QDir::setCurrent(QDir::tempPath());
         scratch.reset();
     }
@@ -459,7 +461,15 @@ private slots:
         }
     }
 
+    void textsFitTheirControls_data() {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Japanese") << int(Language::Japanese);
+        QTest::newRow("English") << int(Language::English);
+    }
     void textsFitTheirControls() {
+        QFETCH(int, language);
+        UseLanguage(static_cast<Language>(language));
+        Open(&player);
         Click(ControlId::Button3);  // the wider caption of Button3
         window->Form().Values().ClickLoopCount(100);
         for (QWidget* child : window->findChildren<QWidget*>()) {

@@ -1,0 +1,487 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="ja">
+<context>
+    <name>Dravolin</name>
+    <message>
+        <source>Dravolin</source>
+        <comment>AppTitle</comment>
+        <translation>Dravolin</translation>
+    </message>
+    <message>
+        <source>変換中</source>
+        <comment>Converting</comment>
+        <translation>Converting</translation>
+    </message>
+    <message>
+        <source>%1... %2％ %3</source>
+        <comment>ProgressCaption</comment>
+        <translation>%1... %2% %3</translation>
+    </message>
+    <message>
+        <source>（%1→%2）</source>
+        <comment>JobNames</comment>
+        <translation>(%1 -&gt; %2)</translation>
+    </message>
+    <message>
+        <source>テスト変換中</source>
+        <comment>TestJob</comment>
+        <translation>Test conversion</translation>
+    </message>
+    <message>
+        <source>ファイルが途中で途切れました</source>
+        <comment>CutShort</comment>
+        <translation>The file ended early</translation>
+    </message>
+    <message>
+        <source>%1... 準備中 (%2)</source>
+        <comment>Preparing</comment>
+        <translation>%1... preparing (%2)</translation>
+    </message>
+    <message>
+        <source>エラー</source>
+        <comment>Error</comment>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>ファイルのオープンに失敗</source>
+        <comment>OpenFailed</comment>
+        <translation>Could not open the file</translation>
+    </message>
+    <message>
+        <source>出力ファイル名がありません</source>
+        <comment>NoOutputName</comment>
+        <translation>No output file name</translation>
+    </message>
+    <message>
+        <source>位置が何か変ですよ</source>
+        <comment>BadPositions</comment>
+        <translation>The positions look wrong</translation>
+    </message>
+    <message>
+        <source>入力ファイルと出力ファイルが同じです</source>
+        <comment>SameFile</comment>
+        <translation>The input and the output are the same file</translation>
+    </message>
+    <message>
+        <source>出力ファイルを作成できません</source>
+        <comment>CannotCreateOutput</comment>
+        <translation>Could not create the output file</translation>
+    </message>
+    <message>
+        <source>ファイルの書き込みに失敗しました</source>
+        <comment>WriteFailed</comment>
+        <translation>Could not write the file</translation>
+    </message>
+    <message>
+        <source>出力ファイルが大きすぎます</source>
+        <comment>OutputTooLarge</comment>
+        <translation>The output file would be too large</translation>
+    </message>
+    <message>
+        <source>出力フォルダが見つかりません</source>
+        <comment>OutputFolderMissing</comment>
+        <translation>The output folder was not found</translation>
+    </message>
+    <message>
+        <source>タスクファイルのオープンに失敗</source>
+        <comment>TaskFileOpenFailed</comment>
+        <translation>Could not open the task file</translation>
+    </message>
+    <message>
+        <source>タスクファイルエラー</source>
+        <comment>TaskFileError</comment>
+        <translation>Task file error</translation>
+    </message>
+    <message>
+        <source>ファイル名が長すぎます</source>
+        <comment>NameTooLong</comment>
+        <translation>The file name is too long</translation>
+    </message>
+    <message>
+        <source>数値が範囲外です</source>
+        <comment>NumberOutOfRange</comment>
+        <translation>A number is out of range</translation>
+    </message>
+    <message>
+        <source>ブロックサイズが0です</source>
+        <comment>BlockSizeZero</comment>
+        <translation>The block size is 0</translation>
+    </message>
+    <message>
+        <source>一時ファイルを作成できません</source>
+        <comment>CannotCreateTemp</comment>
+        <translation>Could not create a temporary file</translation>
+    </message>
+    <message>
+        <source>入力ファイル（前半）が見つかりません</source>
+        <comment>FirstInputMissing</comment>
+        <translation>The first input file was not found</translation>
+    </message>
+    <message>
+        <source>入力ファイル（後半）が見つかりません</source>
+        <comment>SecondInputMissing</comment>
+        <translation>The second input file was not found</translation>
+    </message>
+    <message>
+        <source>終了しました</source>
+        <comment>Finished</comment>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <comment>FinishedCaption</comment>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <comment>UnknownError</comment>
+        <translation>Unknown error</translation>
+    </message>
+    <message>
+        <source>The media layer could not open %1.</source>
+        <comment>PlayerOpenFailed</comment>
+        <translation>The media layer could not open %1.</translation>
+    </message>
+    <message>
+        <source>ファイルの読み込みに失敗しました</source>
+        <comment>ReadFailed</comment>
+        <translation>Could not read the file</translation>
+    </message>
+    <message>
+        <source>出力ファイル名が不正です</source>
+        <comment>BadOutputName</comment>
+        <translation>The output file name is not allowed</translation>
+    </message>
+    <message>
+        <source>ファイル名を読めません</source>
+        <comment>UnreadableName</comment>
+        <translation>A file name cannot be read</translation>
+    </message>
+    <message>
+        <source>タスクファイルが通常のファイルではありません</source>
+        <comment>TaskFileNotRegular</comment>
+        <translation>The task file is not a regular file</translation>
+    </message>
+    <message>
+        <source>タスクファイルに実行できる行がありません</source>
+        <comment>NothingToRun</comment>
+        <translation>The task file has no line to run</translation>
+    </message>
+    <message>
+        <source>結合できない入力ファイルです</source>
+        <comment>JoinInputUnusable</comment>
+        <translation>This input file cannot be joined</translation>
+    </message>
+    <message>
+        <source>%1 の %2 行目</source>
+        <comment>TaskLinePlace</comment>
+        <translation>%1, line %2</translation>
+    </message>
+    <message>
+        <source>イントロの終了位置 %2 が開始位置 %1 より前です</source>
+        <comment>IntroBackwards</comment>
+        <translation>The intro ends at %2, before it starts at %1</translation>
+    </message>
+    <message>
+        <source>ループの終了位置 %2 が開始位置 %1 より前です</source>
+        <comment>LoopBackwards</comment>
+        <translation>The loop ends at %2, before it starts at %1</translation>
+    </message>
+    <message>
+        <source>%1回ループ</source>
+        <comment>LoopCount</comment>
+        <translation>%1 loops</translation>
+    </message>
+    <message>
+        <source>%1sec</source>
+        <comment>Seconds</comment>
+        <translation>%1sec</translation>
+    </message>
+    <message>
+        <source>???sec</source>
+        <comment>SecondsUnknown</comment>
+        <translation>???sec</translation>
+    </message>
+    <message>
+        <source>手動&gt;&gt;</source>
+        <comment>ToManual</comment>
+        <translation>Manual&gt;&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;&lt;自動</source>
+        <comment>ToAutomatic</comment>
+        <translation>&lt;&lt;Auto</translation>
+    </message>
+    <message>
+        <source>入力フォルダ</source>
+        <comment>InputFolderLabel</comment>
+        <translation>Input folder</translation>
+    </message>
+    <message>
+        <source>出力フォルダ</source>
+        <comment>OutputFolderLabel</comment>
+        <translation>Output folder</translation>
+    </message>
+    <message>
+        <source>タスクファイル</source>
+        <comment>TaskFileLabel</comment>
+        <translation>Task file</translation>
+    </message>
+    <message>
+        <source>sec</source>
+        <comment>SecondsUnit</comment>
+        <translation>sec</translation>
+    </message>
+    <message>
+        <source>回ループ</source>
+        <comment>LoopsLabel</comment>
+        <translation>loops</translation>
+    </message>
+    <message>
+        <source>手動設定</source>
+        <comment>ManualHeading</comment>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>入力ファイル名</source>
+        <comment>InputFileLabel</comment>
+        <translation>Input file</translation>
+    </message>
+    <message>
+        <source>出力ファイル名</source>
+        <comment>OutputFileLabel</comment>
+        <translation>Output file</translation>
+    </message>
+    <message>
+        <source>イントロ開始位置</source>
+        <comment>IntroStartLabel</comment>
+        <translation>Intro start</translation>
+    </message>
+    <message>
+        <source>イントロ終了位置</source>
+        <comment>IntroEndLabel</comment>
+        <translation>Intro end</translation>
+    </message>
+    <message>
+        <source>ループ開始位置</source>
+        <comment>LoopStartLabel</comment>
+        <translation>Loop start</translation>
+    </message>
+    <message>
+        <source>ループ終了位置</source>
+        <comment>LoopEndLabel</comment>
+        <translation>Loop end</translation>
+    </message>
+    <message>
+        <source>byte</source>
+        <comment>ByteUnit</comment>
+        <translation>byte</translation>
+    </message>
+    <message>
+        <source>サンプル周波数</source>
+        <comment>SampleRateLabel</comment>
+        <translation>Sample rate</translation>
+    </message>
+    <message>
+        <source>ビット数</source>
+        <comment>BitsLabel</comment>
+        <translation>Bits</translation>
+    </message>
+    <message>
+        <source>チャンネル</source>
+        <comment>ChannelsLabel</comment>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>タスク実行</source>
+        <comment>RunTaskButton</comment>
+        <translation>Run task</translation>
+    </message>
+    <message>
+        <source>繰り返し後、フェードアウトさせる</source>
+        <comment>FadeCheckBox</comment>
+        <translation>Fade out after the loops</translation>
+    </message>
+    <message>
+        <source>終了</source>
+        <comment>ExitButton</comment>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>取り込み</source>
+        <comment>CaptureButton</comment>
+        <translation>Capture</translation>
+    </message>
+    <message>
+        <source>テスト</source>
+        <comment>TestButton</comment>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>ループテスト</source>
+        <comment>LoopTestButton</comment>
+        <translation>Loop test</translation>
+    </message>
+    <message>
+        <source>終了後に通知</source>
+        <comment>NotifyCheckBox</comment>
+        <translation>Notify</translation>
+    </message>
+    <message>
+        <source>ステレオ</source>
+        <comment>Stereo</comment>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>モノラル</source>
+        <comment>Mono</comment>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>入力ファイルのあるフォルダ。空なら現在のフォルダ。末尾の / は自動で付きます</source>
+        <comment>TipLoadFrom</comment>
+        <translation>The folder of the input file. Empty: the current folder. A trailing / is added for you</translation>
+    </message>
+    <message>
+        <source>WAVファイルを書き出すフォルダ（あるフォルダ）。空なら現在のフォルダ</source>
+        <comment>TipSaveTo</comment>
+        <translation>The folder the WAV file goes to; it must exist. Empty: the current folder</translation>
+    </message>
+    <message>
+        <source>ループの回数、0〜100。矢印、上下キー、マウスホイールで変わります</source>
+        <comment>TipLoops</comment>
+        <translation>How many times the loop is written, 0 to 100. Arrows, Up and Down keys, or the mouse wheel</translation>
+    </message>
+    <message>
+        <source>タスクファイルのパス（UTF-8 または Shift_JIS のテキスト）</source>
+        <comment>TipTaskFile</comment>
+        <translation>The path of the task file (UTF-8 or Shift_JIS text)</translation>
+    </message>
+    <message>
+        <source>タスクファイルを実行します（Enter）</source>
+        <comment>TipRunTask</comment>
+        <translation>Runs the task file (Enter)</translation>
+    </message>
+    <message>
+        <source>手動設定の表示と自動の表示を切り替えます</source>
+        <comment>TipViewSwitch</comment>
+        <translation>Shows or hides the manual settings</translation>
+    </message>
+    <message>
+        <source>フェードアウトの長さ（整数の秒）。ループより長い分は切り詰めます</source>
+        <comment>TipFadeTime</comment>
+        <translation>Length of the fade-out in whole seconds; cut to the loop's length if longer</translation>
+    </message>
+    <message>
+        <source>ループの後、ループ開始位置から続けてフェードアウトします</source>
+        <comment>TipFadeCheck</comment>
+        <translation>After the loops, fade out, carrying on from the loop start</translation>
+    </message>
+    <message>
+        <source>実行中の処理を止めて終了します（Esc）</source>
+        <comment>TipExit</comment>
+        <translation>Stops what is running and closes (Esc)</translation>
+    </message>
+    <message>
+        <source>イントロを1回、ループを指定の回数、WAVファイルに書き出します</source>
+        <comment>TipCapture</comment>
+        <translation>Writes the intro once and the loop the chosen number of times to the WAV file</translation>
+    </message>
+    <message>
+        <source>イントロ開始位置（バイト）。負の値 -k は終了位置の k-1 バイト前</source>
+        <comment>TipStart</comment>
+        <translation>Where the intro starts, in bytes. A negative -k counts back k-1 bytes from the intro end</translation>
+    </message>
+    <message>
+        <source>イントロ終了位置（バイト、この位置は含みません）。-1 はファイルの終わり</source>
+        <comment>TipEnd</comment>
+        <translation>Where the intro ends, in bytes (this byte is not included). -1: the end of the file</translation>
+    </message>
+    <message>
+        <source>ループ開始位置（バイト）。負の値 -k はループ終了位置の k-1 バイト前</source>
+        <comment>TipLoopStart</comment>
+        <translation>Where the loop starts, in bytes. A negative -k counts back k-1 bytes from the loop end</translation>
+    </message>
+    <message>
+        <source>ループ終了位置（バイト、この位置は含みません）。-1 はファイルの終わり</source>
+        <comment>TipLoopEnd</comment>
+        <translation>Where the loop ends, in bytes (this byte is not included). -1: the end of the file</translation>
+    </message>
+    <message>
+        <source>出力ファイル名（出力フォルダの中）</source>
+        <comment>TipSaveToFile</comment>
+        <translation>The name of the output file, in the output folder</translation>
+    </message>
+    <message>
+        <source>入力ファイル名（入力フォルダの中）</source>
+        <comment>TipLoadFromFile</comment>
+        <translation>The name of the input file, in the input folder</translation>
+    </message>
+    <message>
+        <source>チャンネル数：ステレオ（2）またはモノラル（1）</source>
+        <comment>TipChannels</comment>
+        <translation>Channels: stereo (2) or mono (1)</translation>
+    </message>
+    <message>
+        <source>サンプル周波数（Hz）、例えば 44100</source>
+        <comment>TipSampleRate</comment>
+        <translation>Sample rate in Hz, 44100 say</translation>
+    </message>
+    <message>
+        <source>1サンプルのビット数：8, 16, 24 または 32</source>
+        <comment>TipBits</comment>
+        <translation>Bits per sample: 8, 16, 24 or 32</translation>
+    </message>
+    <message>
+        <source>イントロ開始位置から5秒を再生します</source>
+        <comment>TipStartTest</comment>
+        <translation>Plays five seconds from the intro start</translation>
+    </message>
+    <message>
+        <source>イントロ終了位置までの5秒を再生します</source>
+        <comment>TipEndTest</comment>
+        <translation>Plays the five seconds up to the intro end</translation>
+    </message>
+    <message>
+        <source>ループ開始位置から5秒を再生します</source>
+        <comment>TipLoopStartTest</comment>
+        <translation>Plays five seconds from the loop start</translation>
+    </message>
+    <message>
+        <source>ループ終了位置までの5秒を再生します</source>
+        <comment>TipLoopEndTest</comment>
+        <translation>Plays the five seconds up to the loop end</translation>
+    </message>
+    <message>
+        <source>イントロの終わりの5秒からループの初めの5秒へ、つなぎ目を再生します</source>
+        <comment>TipLoopTest</comment>
+        <translation>Plays the seam: the last five seconds of the intro into the first five of the loop</translation>
+    </message>
+    <message>
+        <source>タスクファイルの実行が終わったら知らせます</source>
+        <comment>TipNotify</comment>
+        <translation>Tells you when the task file has been run</translation>
+    </message>
+    <message>
+        <source>左の位置を、今の形式で秒に直したもの</source>
+        <comment>TipSeconds</comment>
+        <translation>The position on the left, in seconds of the present format</translation>
+    </message>
+    <message>
+        <source>フォルダを選ぶ</source>
+        <comment>TipChooseFolder</comment>
+        <translation>Choose a folder</translation>
+    </message>
+    <message>
+        <source>ファイルを選ぶ</source>
+        <comment>TipChooseFile</comment>
+        <translation>Choose a file</translation>
+    </message>
+    <message>
+        <source>ウィンドウを開く画面がありません（DISPLAY を設定するか、dravolin --help のコマンドを使ってください）</source>
+        <comment>NoDisplay</comment>
+        <translation>there is no display to open the window on (set DISPLAY, or use a command of dravolin --help)</translation>
+    </message>
+</context>
+</TS>
