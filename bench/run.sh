@@ -5,3 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh build
 ./build/bench/dravolin_bench ./build/dravolin build/bench-data "${1:-9}"
+./build/bench/dravolin_encoder_bench
