@@ -57,11 +57,13 @@ std::vector<std::string> JobArguments(const Job& job) {
             "--loops", std::to_string(job.loops), "--fade", std::to_string(kFadeSeconds)};
 }
 
-double CaptureInProcess(const std::string& in, const std::string& out, const Job& job) {
+// loopChunk: the WAV header carries the loop in a sampler chunk.
+double CaptureInProcess(const std::string& in, const std::string& out, const Job& job, bool loopChunk) {
     std::ostringstream messages;
     ConsolePlatform platform(messages, false);
     TForm1 form(platform);
     FormValues& values = form.Values();
+    values.SetChecked(ControlId::LoopInfo, loopChunk);
     values.SetText(ControlId::LoadFromFile, in);
     values.SetText(ControlId::SaveToFile, out);
     values.SetText(ControlId::Start, std::to_string(job.introStart));
@@ -160,22 +162,22 @@ int main(int argc, char** argv) {
     sync();
     Warm(in);
 
-    // Pairs in turn, each pair's order swapped from the last, so that drift and the clean-up
-    // of the previous run weigh on both sides alike; the ratio is taken pair by pair.
-    std::vector<double> extractSeconds, copySeconds, ratios;
+    // Rounds of the copy, the capture and the capture with a loop chunk, each round's order
+    // turned from the last, so that drift and the clean-up of the previous run weigh on all
+    // alike; the ratios are taken round by round.
+    std::vector<double> extractSeconds, chunkSeconds, copySeconds, ratios, chunkRatios;
     for (int round = 0; round < rounds; ++round) {
-        double copy = 0, capture = 0;
-        for (int side = 0; side < 2; ++side) {
-            if ((side == 0) == (round % 2 == 0)) {
-                copy = PlainCopy(in, out, big);
-            } else {
-                capture = CaptureInProcess(in, out, big);
-            }
+        double seconds[3] = {};
+        for (int side = 0; side < 3; ++side) {
+            const int which = (side + round) % 3;
+            seconds[which] = which == 0 ? PlainCopy(in, out, big) : CaptureInProcess(in, out, big, which == 2);
             Discard(out);
         }
-        copySeconds.push_back(copy);
-        extractSeconds.push_back(capture);
-        ratios.push_back(copy / capture);
+        copySeconds.push_back(seconds[0]);
+        extractSeconds.push_back(seconds[1]);
+        chunkSeconds.push_back(seconds[2]);
+        ratios.push_back(seconds[0] / seconds[1]);
+        chunkRatios.push_back(seconds[0] / seconds[2]);
     }
     const long peakBig = PeakMemoryKiB(exe, in, out, big);
     Discard(out);
@@ -189,7 +191,9 @@ int main(int argc, char** argv) {
     std::printf("output:          %.1f MiB, median of %d rounds\n", bytes / MiB, rounds);
     std::printf("extraction:      %.0f MiB/s\n", extractRate);
     std::printf("plain copy:      %.0f MiB/s (1 MiB blocks)\n", copyRate);
-    std::printf("ratio:           %.3f, median of the pairs' ratios (target: at least 1)\n", Median(ratios));
+    std::printf("ratio:           %.3f, median of the rounds' ratios (target: at least 1)\n", Median(ratios));
+    std::printf("with loop chunk: %.0f MiB/s, ratio %.3f (target: at least 1)\n", bytes / Median(chunkSeconds) / MiB,
+                Median(chunkRatios));
     std::printf("peak memory:     %ld KiB for %.0f MiB of output, %ld KiB for %.0f MiB (the whole program)\n",
                 peakBig, bytes / MiB, peakSmall, static_cast<double>(small.OutputBytes()) / MiB);
     return 0;

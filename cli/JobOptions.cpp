@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "DecimalReading.h"
+#include "Duration.h"
 
 namespace {
 
@@ -19,6 +20,14 @@ const CLI::Validator kLoopCount(
     },
     "0 to 100");
 
+// A length in seconds or minutes and seconds; an empty text is no length.
+const CLI::Validator kDuration(
+    [](std::string& text) -> std::string {
+        if (text.empty() || ReadDuration(text)) return {};
+        return "Value " + text + " is no length in SECONDS or M:SS";
+    },
+    "SECONDS or M:SS");
+
 }  // namespace
 
 void JobOptions::AddTo(CLI::App& command) {
@@ -31,6 +40,12 @@ void JobOptions::AddTo(CLI::App& command) {
     auto* mono = command.add_flag("--mono", Mono, "One channel");
     auto* stereo = command.add_flag("--stereo", Stereo, "Two channels (the default)");
     mono->excludes(stereo);
+    command.add_flag("--smpl", LoopChunk, "Write the loop into a WAV file's header (a smpl chunk)");
+    command.add_option("--quality", Quality, "Ogg Vorbis quality, -0.1 to 1")
+        ->check(CLI::Range(-0.1f, 1.0f))
+        ->capture_default_str();
+    command.add_option("--length", Length, "A length in SECONDS or M:SS that chooses the loop count (1 to 100)")
+        ->check(kDuration);
 }
 
 void JobOptions::ApplyTo(FormValues& values) const {
@@ -40,4 +55,8 @@ void JobOptions::ApplyTo(FormValues& values) const {
     values.ClickLoopCount(ReadDecimal(Loops));
     values.SetChecked(ControlId::FadeCheck, !NoFade);
     values.SetText(ControlId::FadeTime, FadeSeconds);
+    values.SetChecked(ControlId::LoopInfo, LoopChunk);
+    values.VorbisQuality = Quality;
+    const std::optional<double> seconds = Length.empty() ? std::nullopt : ReadDuration(Length);
+    values.TargetSeconds = seconds && *seconds > 0 ? seconds : std::nullopt;
 }

@@ -16,6 +16,9 @@ struct JobOptions {
     std::string Bits = "16";
     bool Mono = false;
     bool Stereo = false;
+    bool LoopChunk = false;
+    float Quality = 0.6f;
+    std::string Length;
 
     void AddTo(CLI::App& command);
     // Sets the values as the user's typing and clicks would.

@@ -1,8 +1,57 @@
 #include "ExtractJob.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
 
+#include "EncodedOutput.h"
 #include "WaveFile.h"
+
+namespace {
+
+// The passes that make intro + passes + fade at least target seconds long: 1 to 100.
+int32_t PassesFor(double targetSeconds, const AudioFormat& format, int64_t introLength, int64_t loopLength,
+                  int64_t fadeLength) {
+    if (format.BytePerSec <= 0) return 1;
+    const double needed = targetSeconds * format.BytePerSec;
+    for (int32_t passes = 1; passes < kMaxLoopCount; ++passes) {
+        if (static_cast<double>(introLength + passes * loopLength + fadeLength) >= needed) return passes;
+    }
+    return kMaxLoopCount;
+}
+
+std::variant<LoopPoints, LoopGap> LoopOf(int32_t passes, int64_t introLength, int64_t loopLength, int64_t frameBytes) {
+    if (passes < 1) return LoopGap::NoPasses;
+    if (frameBytes <= 0 || loopLength < frameBytes) return LoopGap::LoopTooShort;
+    if (introLength % frameBytes != 0 || loopLength % frameBytes != 0) return LoopGap::NotWholeFrames;
+    return LoopPoints{introLength / frameBytes, loopLength / frameBytes};
+}
+
+// What an encoded container refuses of the plan, before anything is written.
+std::optional<Refusal> EncoderRefusalOf(const ExtractionPlan& plan, int64_t frameBytes) {
+    const AudioFormat& f = plan.Format;
+    if (f.BytePerSample < 1 || f.BytePerSample > 4) return Refusal::WidthNotEncodable;
+    const EncoderFormat format{f.SampleRate, f.Channels, IntegerEncodingForWidth(f.BytePerSample)};
+    const auto refused = plan.Output == Container::Flac ? CheckFlacFormat(format) : CheckVorbisFormat(format);
+    if (refused == EncoderRefusal::UnsupportedRate) return Refusal::RateNotEncodable;
+    if (refused) return Refusal::WidthNotEncodable;
+    for (const Segment& segment : plan.Segments) {
+        if (segment.Length % frameBytes != 0) return Refusal::NotWholeFrames;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Container ContainerFor(const std::string& outputPath) {
+    std::string extension = std::filesystem::path(outputPath).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".flac") return Container::Flac;
+    if (extension == ".ogg") return Container::OggVorbis;
+    return Container::Wav;
+}
 
 std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int64_t inputLength) {
     int64_t introStart = job.IntroStart, introEnd = job.IntroEnd;
@@ -14,24 +63,38 @@ std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int6
     const int64_t introLength = introEnd - introStart;
     const int64_t loopLength = loopEnd - loopStart;
 
-    if (job.OutputPath.empty()) return Refusal::NoOutputName;
-    if (introLength < 0) return Refusal::BadIntroRange;
-    if (loopLength < 0 && job.LoopCount > 0) return Refusal::BadLoopRange;
-
     ExtractionPlan plan;
     plan.Format = job.Format;
+    plan.Output = ContainerFor(job.OutputPath);
     plan.FadeEncoding = IntegerEncodingForWidth(job.Format.BytePerSample);
     const int sampleBytes = SampleBytes(plan.FadeEncoding);
     int64_t fadeLength = std::max<int64_t>(std::min(job.FadeBytes, loopLength), 0);
     fadeLength -= fadeLength % sampleBytes;  // whole samples only, so the header never overstates
-    const int32_t passes = std::max(job.LoopCount, 0);
-    plan.DataSize = introLength + passes * loopLength + fadeLength;
+    plan.LoopCount = job.Options.TargetSeconds
+                         ? PassesFor(*job.Options.TargetSeconds, job.Format, introLength, loopLength, fadeLength)
+                         : std::max(job.LoopCount, 0);
+
+    if (job.OutputPath.empty()) return Refusal::NoOutputName;
+    if (introLength < 0) return Refusal::BadIntroRange;
+    if (loopLength < 0 && plan.LoopCount > 0) return Refusal::BadLoopRange;
+
+    plan.DataSize = introLength + plan.LoopCount * loopLength + fadeLength;
     if (plan.DataSize > kMaxWaveDataSize) return Refusal::TooLarge;
 
     if (introLength > 0) plan.Segments.push_back({SegmentKind::Intro, introStart, introLength});
     if (loopLength > 0) {
-        for (int32_t pass = 0; pass < passes; ++pass) plan.Segments.push_back({SegmentKind::LoopPass, loopStart, loopLength});
+        for (int32_t pass = 0; pass < plan.LoopCount; ++pass) {
+            plan.Segments.push_back({SegmentKind::LoopPass, loopStart, loopLength});
+        }
     }
     if (fadeLength > 0) plan.Segments.push_back({SegmentKind::Fade, loopStart, fadeLength});
+
+    const int64_t frameBytes = int64_t{job.Format.Channels} * job.Format.BytePerSample;
+    plan.Loop = LoopOf(plan.LoopCount, introLength, loopLength, frameBytes);
+    plan.LoopChunk = plan.Output == Container::Wav && job.Options.LoopChunk && std::holds_alternative<LoopPoints>(plan.Loop);
+    plan.VorbisQuality = job.Options.VorbisQuality;
+    if (plan.Output != Container::Wav) {
+        if (const auto refused = EncoderRefusalOf(plan, frameBytes)) return *refused;
+    }
     return plan;
 }

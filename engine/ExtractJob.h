@@ -1,12 +1,24 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "AudioFormat.h"
+#include "LoopPoints.h"
 #include "PcmSamples.h"
+
+// What kind of file a job writes, chosen by the output's extension.
+enum class Container { Wav, Flac, OggVorbis };
+
+// How the output is written, beyond its bytes.
+struct OutputOptions {
+    bool LoopChunk = false;                   // a WAV file carries its loop in a sampler chunk
+    float VorbisQuality = 0.6f;               // -0.1 to 1
+    std::optional<double> TargetSeconds{};    // the loop count that makes the file this long, instead
+};
 
 // One extraction, with every number already read: the intro once, the loop LoopCount
 // times, then a fade that reads the input again from the loop start.
@@ -20,6 +32,7 @@ struct ExtractJob {
     int32_t LoopCount = 0;
     int64_t FadeBytes = 0;  // as asked for; the plan bounds it to the loop
     AudioFormat Format;
+    OutputOptions Options;
 };
 
 enum class SegmentKind { Intro, LoopPass, Fade };
@@ -31,12 +44,24 @@ struct Segment {
     int64_t Length;  // bytes, above 0
 };
 
+// Why a file's loop cannot be told in it.
+enum class LoopGap {
+    NoPasses,        // the loop is not written at all
+    LoopTooShort,    // the loop is shorter than one frame
+    NotWholeFrames,  // the intro or the loop is not a whole number of frames
+};
+
 // What a job writes: the segments in order and the data size the header announces.
 struct ExtractionPlan {
     AudioFormat Format;
+    Container Output = Container::Wav;
     std::vector<Segment> Segments;
     int64_t DataSize = 0;
+    int32_t LoopCount = 0;                                // as asked, or as the target length needs
     SampleEncoding FadeEncoding = SampleEncoding::S16LE;  // the samples the fade scales
+    std::variant<LoopPoints, LoopGap> Loop = LoopGap::NoPasses;
+    bool LoopChunk = false;  // the WAV file's header carries Loop
+    float VorbisQuality = 0.6f;
 };
 
 // Why a job is not carried out. Nothing has been written when one is given.
@@ -48,9 +73,22 @@ enum class Refusal {
     SameFile,       // the output is the input
     TooLarge,       // the data size is beyond what the header can announce
     OutputCreateFailed,
+    WidthNotEncodable,  // the output's container cannot hold samples of this width
+    RateNotEncodable,   // nor this sample rate
+    NotWholeFrames,     // an encoded file takes whole frames only
 };
+
+// The most loop passes a job writes.
+inline constexpr int32_t kMaxLoopCount = 100;
+
+// The container an output path asks for: .flac and .ogg (in any case) are encoded, anything
+// else is WAV.
+Container ContainerFor(const std::string& outputPath);
 
 // Resolves the job's negative positions against the input's length and checks it: a
 // negative end stands for the length, a negative start -k for k - 1 bytes before its
-// resolved end. The fade is bounded to the loop and rounded down to whole samples.
+// resolved end. The fade is bounded to the loop and rounded down to whole samples. With a
+// target length, the loop count is the smallest from 1 to 100 that makes the file at least
+// that long. The loop is told in the file when there is a pass of at least one frame and the
+// intro and the loop are whole frames.
 std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int64_t inputLength);

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
 
 // A file descriptor that closes itself.
 class FileDescriptor {
@@ -70,6 +75,8 @@ public:
     bool Failed() const { return error_ != 0; }
     // Why Create or a write failed, in the system's words.
     std::string FailureReason() const { return SystemReason(error_); }
+    // The open file, for a writer of its own (an encoder) that uses no block of this one.
+    int Descriptor() const { return fd_.Get(); }
 
     void Write(std::span<const char> bytes);
     // Room at the end of the block for the caller to fill, at least atLeast bytes (up to the

@@ -1,8 +1,16 @@
 #include "LoopedWave.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <span>
+#include <utility>
+#include <vector>
 
+#include <unistd.h>
+
+#include "EncodedOutput.h"
 #include "WaveFile.h"
 
 namespace {
@@ -11,14 +19,108 @@ constexpr int64_t kProgressInterval = 65536;
 
 enum class SegmentResult { Complete, Stopped, CutShort, ReadFailed, WriteFailed };
 
-// Rewrites freshly read units in place before they are committed; unitsBefore counts the
+// Where the data bytes of an extraction go. The copy fills the free space it is given and
+// hands over what it filled, in order.
+class DataSink {
+public:
+    virtual ~DataSink() = default;
+    // Room for at least atLeast bytes (up to a large block), just behind what was filled.
+    virtual std::span<char> FreeSpace(size_t atLeast) = 0;
+    virtual void Filled(size_t count) = 0;
+    virtual bool Failed() const = 0;
+    // Ends the container once written data bytes are in; false when anything failed.
+    virtual bool End(int64_t written) = 0;
+    virtual std::string FailureReason() const = 0;
+};
+
+// The data chunk of a WAV file, behind its header; the bytes go to the file as they are.
+class WaveSink final : public DataSink {
+public:
+    WaveSink(OutputFile& out, const ExtractionPlan& plan)
+        : out_(out), headerSize_(WaveHeaderSize(plan.LoopChunk)), planned_(plan.DataSize) {
+        const auto* loop = std::get_if<LoopPoints>(&plan.Loop);
+        WriteWaveHeader(out_, plan.Format, static_cast<int32_t>(plan.DataSize),
+                        plan.LoopChunk && loop ? std::optional<LoopPoints>(*loop) : std::nullopt);
+    }
+
+    std::span<char> FreeSpace(size_t atLeast) override { return out_.FreeSpace(atLeast); }
+    void Filled(size_t count) override { out_.Filled(count); }
+    bool Failed() const override { return out_.Failed(); }
+    bool End(int64_t written) override {
+        if (!out_.Failed() && written < planned_) RewriteWaveSizes(out_, headerSize_, static_cast<int32_t>(written));
+        return !out_.Failed();
+    }
+    std::string FailureReason() const override { return out_.FailureReason(); }
+
+private:
+    OutputFile& out_;
+    int64_t headerSize_;
+    int64_t planned_;
+};
+
+// A FLAC or Ogg Vorbis encoder writing to the output's file; the bytes wait in a block of
+// their own until the encoder takes them.
+class EncodedSink final : public DataSink {
+public:
+    EncodedSink(OutputFile& out, const ExtractionPlan& plan) : block_(OutputFile::kBlockSize) {
+        const int fd = dup(out.Descriptor());
+        file_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+        if (!file_) {
+            error_ = errno;
+            if (fd >= 0) close(fd);
+            return;
+        }
+        const AudioFormat& f = plan.Format;
+        const EncoderFormat format{f.SampleRate, f.Channels, IntegerEncodingForWidth(f.BytePerSample)};
+        const auto* points = std::get_if<LoopPoints>(&plan.Loop);
+        const std::optional<LoopPoints> loop = points ? std::optional<LoopPoints>(*points) : std::nullopt;
+        const int64_t frames = plan.DataSize / (int64_t{f.Channels} * f.BytePerSample);
+        encoder_ = plan.Output == Container::Flac ? MakeFlacOutput(file_, format, loop, frames)
+                                                  : MakeVorbisOutput(file_, format, loop, plan.VorbisQuality);
+    }
+    ~EncodedSink() override {
+        encoder_.reset();
+        if (file_) std::fclose(file_);
+    }
+    EncodedSink(const EncodedSink&) = delete;
+    EncodedSink& operator=(const EncodedSink&) = delete;
+
+    std::span<char> FreeSpace(size_t atLeast) override {
+        if (block_.size() - used_ < atLeast) used_ = 0;  // all before it was handed over
+        return std::span<char>(block_).subspan(used_);
+    }
+    void Filled(size_t count) override {
+        if (!Failed() && !encoder_->Write(std::span<const char>(block_).subspan(used_, count))) failed_ = true;
+        used_ += count;
+    }
+    bool Failed() const override { return !encoder_ || failed_; }
+    bool End(int64_t) override {
+        if (Failed() || !encoder_->Finish()) return false;
+        const bool closed = std::fclose(std::exchange(file_, nullptr)) == 0;
+        if (!closed) error_ = errno;
+        return closed;
+    }
+    std::string FailureReason() const override {
+        if (error_ != 0) return SystemReason(error_);
+        return encoder_ ? encoder_->FailureReason() : std::string();
+    }
+
+private:
+    std::vector<char> block_;
+    size_t used_ = 0;
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<EncodedOutput> encoder_;
+    bool failed_ = false;
+    int error_ = 0;
+};
+
+// Rewrites freshly read units in place before they are handed over; unitsBefore counts the
 // units of the segment that came before them.
 using UnitShaper = std::function<void(std::span<char> units, int64_t unitsBefore)>;
 
 class SegmentWriter {
 public:
-    SegmentWriter(InputFile& in, OutputFile& out, const CopyControl& control)
-        : in_(in), out_(out), control_(control) {}
+    SegmentWriter(InputFile& in, DataSink& out, const CopyControl& control) : in_(in), out_(out), control_(control) {}
 
     int64_t Written() const { return written_; }
 
@@ -75,7 +177,7 @@ public:
 
 private:
     InputFile& in_;
-    OutputFile& out_;
+    DataSink& out_;
     const CopyControl& control_;
     int64_t written_ = 0;
 };
@@ -97,20 +199,25 @@ SegmentResult WriteSegments(const ExtractionPlan& plan, SegmentWriter& writer) {
     return result;
 }
 
+std::unique_ptr<DataSink> SinkFor(OutputFile& out, const ExtractionPlan& plan) {
+    if (plan.Output == Container::Wav) return std::make_unique<WaveSink>(out, plan);
+    return std::make_unique<EncodedSink>(out, plan);
+}
+
 }  // namespace
 
 WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control) {
     const ExtractionPlan& plan = files.Plan;
-    OutputFile& out = files.Output;
-    WriteWaveHeader(out, plan.Format, static_cast<int32_t>(plan.DataSize));
-    SegmentWriter writer(files.Input, out, control);
+    const std::unique_ptr<DataSink> sink = SinkFor(files.Output, plan);
+    SegmentWriter writer(files.Input, *sink, control);
     const SegmentResult result = WriteSegments(plan, writer);
     files.Input.Close();
 
-    if (result != SegmentResult::WriteFailed && writer.Written() < plan.DataSize) {
-        RewriteWaveSizes(out, static_cast<int32_t>(writer.Written()));
+    // A file whose writing failed is never finished: it goes, and an earlier one stays.
+    if (result == SegmentResult::WriteFailed || !sink->End(writer.Written())) {
+        return {WriteStatus::WriteFailed, sink->FailureReason()};
     }
-    if (!out.Finish()) return {WriteStatus::WriteFailed, out.FailureReason()};
+    if (!files.Output.Finish()) return {WriteStatus::WriteFailed, files.Output.FailureReason()};
     switch (result) {
     case SegmentResult::Stopped:
         return {WriteStatus::Stopped, {}};

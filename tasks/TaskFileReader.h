@@ -6,6 +6,8 @@
 #include <string>
 #include <variant>
 
+#include "FileStreams.h"
+
 // One piece of a task file, in the file's own bytes (a UTF-16 file is turned into UTF-8 as
 // it is read), and the number of the line it starts in, counted from 1.
 struct TaskPiece {
@@ -33,9 +35,6 @@ public:
     bool NextPiece(TaskPiece& piece);
 
 private:
-    struct FileCloser {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
     enum class Utf16 { No, LittleEndian, BigEndian };
 
     TaskFileReader() = default;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "Duration.h"
 #include "PatternScan.h"
 #include "TextEncoding.h"
 
@@ -72,6 +73,15 @@ TaskLine ParseTaskLine(std::string_view piece) {
     if (Fields f = ScanPattern(piece, "/conv\t%s\t%d\t%s\t%d\t%s"); f.size() == 5) {
         if (const auto fault = Fault(f, {0, 2, 4}, text)) return RefusedLine{*fault};
         return JoinLine{f[0].Text, f[1].Number, f[2].Text, f[3].Number, f[4].Text};
+    }
+    // Kinds newer than the others, tried after them so that older files read as before.
+    if (Fields f = ScanPattern(piece, "smpl=%s"); f.size() == 1 && (f[0].Text == "on" || f[0].Text == "off")) {
+        return LoopInfoLine{f[0].Text == "on"};
+    }
+    if (Fields f = ScanPattern(piece, "length=%s"); f.size() == 1) {
+        const std::optional<double> seconds = ReadDuration(f[0].Text);
+        if (!seconds) return RefusedLine{LineFault::UnreadableLength};
+        return LengthLine{*seconds > 0 ? seconds : std::nullopt};
     }
     return std::monostate{};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -38,15 +39,26 @@ struct JoinLine {
     std::string Output;
 };
 
+// smpl=on or smpl=off: whether WAV files carry their loop in a sampler chunk.
+struct LoopInfoLine {
+    bool On = false;
+};
+
+// length=M:SS: the length that chooses the loop count from now on; length=0 ends it.
+struct LengthLine {
+    std::optional<double> Seconds;
+};
+
 // Why a line of a known kind cannot be performed.
-enum class LineFault { NameTooLong, UnreadableName, NumberOutOfRange };
+enum class LineFault { NameTooLong, UnreadableName, NumberOutOfRange, UnreadableLength };
 
 struct RefusedLine {
     LineFault Fault;
 };
 
 // std::monostate: a line of no kind, skipped without a word.
-using TaskLine = std::variant<std::monostate, DataLine, CaptionLine, FormatLine, TypeLine, JoinLine, RefusedLine>;
+using TaskLine = std::variant<std::monostate, DataLine, CaptionLine, FormatLine, TypeLine, JoinLine, LoopInfoLine,
+                              LengthLine, RefusedLine>;
 
 // The longest file name a task line may give, in the task file's own bytes.
 inline constexpr size_t kMaxTaskName = 255;

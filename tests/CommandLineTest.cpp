@@ -6,40 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include <sys/wait.h>
-
-#include "TestFiles.h"
+#include "CommandFixture.h"
 
 namespace {
 
-struct Result {
-    int status;
-    std::string err;
-};
-
-class CommandLineTest : public ::testing::Test {
-protected:
-    ScratchDir dir;
-    std::vector<char> input = PatternBytes(300000);
-
-    void SetUp() override { WriteBytes(dir / "in.bin", input); }
-
-    // Runs dravolin with args in the scratch folder; before goes ahead of it in the shell.
-    Result Run(const std::string& args, const std::string& before = "") const {
-        const std::string err = dir / "stderr.txt";
-        const std::string command = "cd '" + dir.Path().string() + "' && " + before + "'" DRAVOLIN_EXE "' " + args + " 2>'" + err + "'";
-        const int raw = std::system(command.c_str());
-        std::ifstream in(err);
-        std::stringstream text;
-        text << in.rdbuf();
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
-    }
-
-    std::vector<char> Data(const std::string& name) const {
-        const std::vector<char> file = ReadBytes(dir / name);
-        return file.size() < 44 ? std::vector<char>{} : Slice(file, 44, file.size());
-    }
-};
+using CommandLineTest = CommandFixture;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -18,7 +19,7 @@ protected:
     FakePlatform host;
     FormValues values;
     std::string in = dir / "in.bin";
-    std::string out = dir / "out.wav";
+    std::string out = dir / "out.wav";  // a test may choose another container by its extension
     std::vector<char> input;
 
     void SetUp() override { values.CaptText = "変換中"; }
@@ -399,4 +400,16 @@ TEST_F(ExtractWaveTest, FadeScalesWholeSamplesOfTheFormatsWidth) {
             }
         }
     }
+}
+
+TEST_F(ExtractWaveTest, AnEncodedFileStoppedByTheExitButtonEndsProperly) {
+    MakeInput(300000);
+    out = dir / "out.flac";
+    host.onProcessMessages = [this] { values.KeepRunning = false; };
+    EXPECT_EQ(Run(Request(0, 300000, 0, 0, 0)), ExtractOutcome::Stopped);
+    EXPECT_EQ(host.captions.back(), "Dravolin");
+    const std::string decode = "flac -d -s -f --force-raw-format --endian=little --sign=signed -o '" + dir / "out.raw" +
+                               "' '" + out + "'";
+    ASSERT_EQ(std::system(decode.c_str()), 0);
+    EXPECT_EQ(ReadBytes(dir / "out.raw"), Input(0, 300000 % 65536)) << "what came before the progress point";
 }

@@ -22,8 +22,22 @@ struct Describe {
         return "join " + l.First + " " + std::to_string(l.IntroOffset) + " " + l.Second + " " +
                std::to_string(l.LoopOffset) + " " + l.Output;
     }
+    std::string operator()(const LoopInfoLine& l) const { return l.On ? "smpl on" : "smpl off"; }
+    std::string operator()(const LengthLine& l) const {
+        return l.Seconds ? "length " + std::to_string(*l.Seconds) : "length none";
+    }
     std::string operator()(const RefusedLine& l) const {
-        return l.Fault == LineFault::NameTooLong ? "refused name too long" : "refused number out of range";
+        switch (l.Fault) {
+        case LineFault::NameTooLong:
+            return "refused name too long";
+        case LineFault::UnreadableName:
+            return "refused unreadable name";
+        case LineFault::UnreadableLength:
+            return "refused unreadable length";
+        case LineFault::NumberOutOfRange:
+            break;
+        }
+        return "refused number out of range";
     }
 };
 
@@ -113,5 +127,23 @@ TEST(TaskLine, LongNamesAndWideNumbersAreRefused) {
         {"a b -80000000 0 0 A", "data a b -2147483648 0 0 10"},
         {"4294967296Hz 16bit stereo", "refused number out of range"},
         {"/conv a.dat 0 b.dat 3000000000 c.wav", "refused number out of range"},
+    });
+}
+
+TEST(TaskLine, NewerKindsComeAfterTheOlderOnes) {
+    ExpectParses({
+        {"smpl=on\n", "smpl on"},
+        {"smpl=off", "smpl off"},
+        {"smpl=yes", "skip"},
+        {"SMPL=on", "skip"},
+        {"length=1:30\r\n", "length 90.000000"},
+        {"length=95.5", "length 95.500000"},
+        {"length=0", "length none"},
+        {"length=0:00", "length none"},
+        {"length=1:60", "refused unreadable length"},
+        {"length=-5", "refused unreadable length"},
+        {"length=", "skip"},
+        // an older kind takes the line first, as it always did
+        {"smpl=on x 1 2 3 4", "data smpl=on x 1 2 3 4"},
     });
 }

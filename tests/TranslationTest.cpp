@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -12,11 +11,11 @@ namespace {
 
 constexpr int kTexts = static_cast<int>(TextId::NoDisplay) + 1;
 
+// The %1 to %9 a text holds.
 std::set<std::string> Placeholders(const std::string& text) {
     std::set<std::string> found;
-    static const std::regex placeholder("%[1-9]");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it) {
-        found.insert(it->str());
+    for (size_t at = text.find('%'); at != std::string::npos && at + 1 < text.size(); at = text.find('%', at + 1)) {
+        if (text[at + 1] >= '1' && text[at + 1] <= '9') found.insert(text.substr(at, 2));
     }
     return found;
 }

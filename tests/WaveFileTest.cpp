@@ -30,7 +30,7 @@ TEST(WaveHeader, SizesAreRewrittenForAFileThatEndedEarly) {
     OutputFile out = OutputFile::Create(dir / "out.wav");
     WriteWaveHeader(out, {44100, 2, 2, 176400}, 1000);
     out.Write(std::vector<char>(7, 'x'));
-    EXPECT_TRUE(RewriteWaveSizes(out, 7));
+    EXPECT_TRUE(RewriteWaveSizes(out, 44, 7));
     ASSERT_TRUE(out.Finish());
     const std::vector<char> bytes = ReadBytes(dir / "out.wav");
     ASSERT_EQ(bytes.size(), 51u);
@@ -40,7 +40,7 @@ TEST(WaveHeader, SizesAreRewrittenForAFileThatEndedEarly) {
 
     OutputFile device = OutputFile::Create("/dev/null");
     WriteWaveHeader(device, {44100, 2, 2, 176400}, 1000);
-    EXPECT_FALSE(RewriteWaveSizes(device, 0)) << "a device cannot go back";
+    EXPECT_FALSE(RewriteWaveSizes(device, 44, 0)) << "a device cannot go back";
 }
 
 TEST(WaveHeader, DerivedFieldsFollowTheFormat) {

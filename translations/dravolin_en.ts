@@ -371,7 +371,7 @@
     <message>
         <source>フェードアウトの長さ（整数の秒）。ループより長い分は切り詰めます</source>
         <comment>TipFadeTime</comment>
-        <translation>Length of the fade-out in whole seconds; cut to the loop's length if longer</translation>
+        <translation>Length of the fade-out in whole seconds; cut to the loop&apos;s length if longer</translation>
     </message>
     <message>
         <source>ループの後、ループ開始位置から続けてフェードアウトします</source>
@@ -482,6 +482,56 @@
         <source>ウィンドウを開く画面がありません（DISPLAY を設定するか、dravolin --help のコマンドを使ってください）</source>
         <comment>NoDisplay</comment>
         <translation>there is no display to open the window on (set DISPLAY, or use a command of dravolin --help)</translation>
+    </message>
+    <message>
+        <source>このビット数は出力の形式に書けません</source>
+        <comment>WidthNotEncodable</comment>
+        <translation>The output&apos;s format cannot hold this many bits</translation>
+    </message>
+    <message>
+        <source>このサンプル周波数は出力の形式に書けません</source>
+        <comment>RateNotEncodable</comment>
+        <translation>The output&apos;s format cannot hold this sample rate</translation>
+    </message>
+    <message>
+        <source>イントロかループの長さがフレームの倍数ではありません</source>
+        <comment>NotWholeFrames</comment>
+        <translation>The intro or the loop is not a whole number of frames</translation>
+    </message>
+    <message>
+        <source>ループ情報は書き込みませんでした</source>
+        <comment>LoopInfoSkipped</comment>
+        <translation>The loop was not written into the file</translation>
+    </message>
+    <message>
+        <source>ループ回数が0です</source>
+        <comment>LoopInfoNoPasses</comment>
+        <translation>The loop count is 0</translation>
+    </message>
+    <message>
+        <source>ループが1フレームより短いです</source>
+        <comment>LoopInfoTooShort</comment>
+        <translation>The loop is shorter than one frame</translation>
+    </message>
+    <message>
+        <source>イントロかループの長さがフレームの倍数ではありません</source>
+        <comment>LoopInfoNotWholeFrames</comment>
+        <translation>The intro or the loop is not a whole number of frames</translation>
+    </message>
+    <message>
+        <source>ループ情報を書き込む</source>
+        <comment>LoopInfoCheckBox</comment>
+        <translation>Write the loop</translation>
+    </message>
+    <message>
+        <source>WAVファイルにループの位置（smpl チャンク）を書き込みます。FLAC と Ogg には常に書き込みます</source>
+        <comment>TipLoopInfo</comment>
+        <translation>Writes the loop&apos;s position (a smpl chunk) into a WAV file; FLAC and Ogg files always carry it</translation>
+    </message>
+    <message>
+        <source>長さが読めません（秒か 分:秒）</source>
+        <comment>UnreadableLength</comment>
+        <translation>The length cannot be read (seconds, or M:SS)</translation>
     </message>
 </context>
 </TS>

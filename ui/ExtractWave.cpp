@@ -53,7 +53,24 @@ ExtractJob JobFor(const ExtractRequest& request, const FormValues& values) {
     job.LoopCount = request.LoopCount;
     job.FadeBytes = request.Fade ? int64_t{ReadDecimal(values.Text(ControlId::FadeTime))} * values.Format.BytePerSec : 0;
     job.Format = values.Format;
+    if (!request.Test) {  // a preview is a plain WAV file of its own few seconds
+        job.Options.LoopChunk = values.Checked(ControlId::LoopInfo);
+        job.Options.VorbisQuality = values.VorbisQuality;
+        job.Options.TargetSeconds = values.TargetSeconds;
+    }
     return job;
+}
+
+TextId WhyNoLoopInfo(LoopGap gap) {
+    switch (gap) {
+    case LoopGap::NoPasses:
+        return TextId::LoopInfoNoPasses;
+    case LoopGap::LoopTooShort:
+        return TextId::LoopInfoTooShort;
+    case LoopGap::NotWholeFrames:
+        break;
+    }
+    return TextId::LoopInfoNotWholeFrames;
 }
 
 void ShowRefusal(const JobRefusal& refusal, const ExtractRequest& request, Platform& platform) {
@@ -85,6 +102,15 @@ void ShowRefusal(const JobRefusal& refusal, const ExtractRequest& request, Platf
     case Refusal::OutputCreateFailed:
         platform.MessageBox(Text(TextId::CannotCreateOutput), request.OutputPath,
                             {.Path = WholePath(request.OutputPath), .Reason = reason});
+        break;
+    case Refusal::WidthNotEncodable:
+        platform.MessageBox(Text(TextId::WidthNotEncodable), Text(TextId::Error), {.Path = WholePath(request.OutputPath)});
+        break;
+    case Refusal::RateNotEncodable:
+        platform.MessageBox(Text(TextId::RateNotEncodable), Text(TextId::Error), {.Path = WholePath(request.OutputPath)});
+        break;
+    case Refusal::NotWholeFrames:
+        platform.MessageBox(Text(TextId::NotWholeFrames), Text(TextId::Error), {.Path = WholePath(request.OutputPath)});
         break;
     }
 }
@@ -122,6 +148,10 @@ ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Pl
     OpenedExtraction& files = std::get<OpenedExtraction>(opened);
     values.JobText = JobTextFor(request, values);
     const int64_t dataSize = files.Plan.DataSize;
+    // Why the loop asked for cannot be told in the file; empty when it can, or was not asked.
+    const auto* loopGap = std::get_if<LoopGap>(&files.Plan.Loop);
+    const std::string loopUntold =
+        loopGap && !request.Test && values.Checked(ControlId::LoopInfo) ? Text(WhyNoLoopInfo(*loopGap)) : std::string();
     std::optional<ConvertButtonsOff> buttonsOff(std::in_place, platform);
     const CopyControl control{
         .Progress = [&](int64_t bytesDone) { ShowProgress(values, platform, bytesDone, dataSize); },
@@ -152,6 +182,7 @@ ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Pl
     }
     if (request.Test) StartPreview(platform.Player(), request.OutputPath);
     buttonsOff.reset();
+    if (!loopUntold.empty()) platform.MessageBox(Text(TextId::LoopInfoSkipped), request.OutputPath, {.Note = loopUntold});
     switch (outcome.Status) {
     case WriteStatus::CutShort:
         return ExtractOutcome::CutShort;

@@ -49,6 +49,7 @@ void FormValues::SetText(ControlId edit, std::string text) {
 bool& FormValues::FlagSlot(ControlId box) {
     if (box == ControlId::FadeCheck) return fadeCheck_;
     if (box == ControlId::EndAtten) return endAtten_;
+    if (box == ControlId::LoopInfo) return loopInfo_;
     throw std::logic_error("not a check box");
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,7 +35,7 @@ public:
     const std::string& Text(ControlId edit) const;
     void SetText(ControlId edit, std::string text);
 
-    // Check boxes: FadeCheck, EndAtten.
+    // Check boxes: FadeCheck, EndAtten, LoopInfo.
     bool Checked(ControlId box) const;
     void SetChecked(ControlId box, bool checked);
 
@@ -54,6 +55,10 @@ public:
     std::string CaptText;
     std::string JobText;
     AudioFormat Format;
+    // Set by the command line and task files only: a length that chooses the loop count of
+    // each capture instead of UpDown1, and the quality of Ogg Vorbis outputs.
+    std::optional<double> TargetSeconds;
+    float VorbisQuality = 0.6f;
 
 private:
     void Changed(ControlId id);
@@ -65,6 +70,7 @@ private:
     std::map<ControlId, std::string> texts_;
     bool fadeCheck_ = true;
     bool endAtten_ = true;
+    bool loopInfo_ = false;
     int16_t loopCount_ = 2;
     int channelIndex_ = 0;
     Handlers handlers_;

@@ -10,12 +10,13 @@
 
 namespace {
 
-// The end steps of every run: the task button back, the caption prefix, and the loop count
-// and fade setting as the run found them.
+// The end steps of every run: the task button back, the caption prefix, and the loop count,
+// the fade setting and the target length as the run found them.
 void EndRun(TaskForm& form, TaskRunner& runner) {
     form.EnableTaskButton(true);
     form.Values().CaptText = Text(TextId::Converting);
     runner.RestoreLoops();
+    runner.RestoreLength();
 }
 
 }  // namespace

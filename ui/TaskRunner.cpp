@@ -16,6 +16,8 @@ TextId MessageFor(LineFault fault) {
         return TextId::NameTooLong;
     case LineFault::UnreadableName:
         return TextId::UnreadableName;
+    case LineFault::UnreadableLength:
+        return TextId::UnreadableLength;
     case LineFault::NumberOutOfRange:
         break;
     }
@@ -38,7 +40,8 @@ TaskRunner::TaskRunner(TaskForm& form, std::string taskFile)
     : form_(form),
       taskFile_(std::move(taskFile)),
       savedLoopCount_(form.Values().LoopCount()),
-      savedFadeCheck_(form.Values().Checked(ControlId::FadeCheck)) {}
+      savedFadeCheck_(form.Values().Checked(ControlId::FadeCheck)),
+      savedTargetSeconds_(form.Values().TargetSeconds) {}
 
 void TaskRunner::Perform(const TaskLine& line, int32_t lineNumber) {
     lineNumber_ = lineNumber;
@@ -54,6 +57,8 @@ void TaskRunner::RestoreLoops() {
 }
 
 std::string TaskRunner::Where() const { return Text(TextId::TaskLinePlace, {taskFile_, std::to_string(lineNumber_)}); }
+
+void TaskRunner::RestoreLength() { form_.Values().TargetSeconds = savedTargetSeconds_; }
 
 void TaskRunner::Refuse(TextId message) {
     form_.Tell(Text(message), Text(TextId::TaskFileError), {.Note = Where()});
@@ -137,5 +142,9 @@ void TaskRunner::Do(const TypeLine& line) {
 void TaskRunner::Do(const JoinLine& line) {
     if (AcceptOutput(line.Output)) Note(JoinInputs(form_, line, Where()));
 }
+
+void TaskRunner::Do(const LoopInfoLine& line) { form_.Values().SetChecked(ControlId::LoopInfo, line.On); }
+
+void TaskRunner::Do(const LengthLine& line) { form_.Values().TargetSeconds = line.Seconds; }
 
 void TaskRunner::Do(const RefusedLine& line) { Refuse(MessageFor(line.Fault)); }

@@ -19,6 +19,8 @@ public:
     void Perform(const TaskLine& line, int32_t lineNumber);
     // Puts the loop count and the fade setting back as they were at the start of the run.
     void RestoreLoops();
+    // Puts the target length back as it was at the start of the run.
+    void RestoreLength();
     // Whether a line was refused, or a data or join line did not write its file completely.
     bool AnyFailed() const { return anyFailed_; }
     // Whether any line was of a known kind.
@@ -31,6 +33,8 @@ private:
     void Do(const FormatLine& line);
     void Do(const TypeLine& line);
     void Do(const JoinLine& line);
+    void Do(const LoopInfoLine& line);
+    void Do(const LengthLine& line);
     void Do(const RefusedLine& line);
     // The task file and the line now performed, for messages.
     std::string Where() const;
@@ -47,6 +51,7 @@ private:
     int32_t prevEnd_ = 0;
     int16_t savedLoopCount_;
     bool savedFadeCheck_;
+    std::optional<double> savedTargetSeconds_;
     bool anyFailed_ = false;
     bool anyMatched_ = false;
 };

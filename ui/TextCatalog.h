@@ -47,6 +47,14 @@ enum class TextId {
     TaskLinePlace,     // %1 task file, %2 line number
     IntroBackwards,    // %1 start, %2 end
     LoopBackwards,     // %1 start, %2 end
+    WidthNotEncodable,
+    RateNotEncodable,
+    NotWholeFrames,
+    LoopInfoSkipped,
+    LoopInfoNoPasses,
+    LoopInfoTooShort,
+    LoopInfoNotWholeFrames,
+    UnreadableLength,
     // Labels and buttons that change
     LoopCount,         // %1 loop count
     Seconds,           // %1 seconds
@@ -77,6 +85,7 @@ enum class TextId {
     TestButton,
     LoopTestButton,
     NotifyCheckBox,
+    LoopInfoCheckBox,
     Stereo,
     Mono,
     // Tooltips: what each control takes
@@ -105,6 +114,7 @@ enum class TextId {
     TipLoopEndTest,
     TipLoopTest,
     TipNotify,
+    TipLoopInfo,
     TipSeconds,
     TipChooseFolder,
     TipChooseFile,

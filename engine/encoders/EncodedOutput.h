@@ -7,14 +7,10 @@
 #include <span>
 #include <string>
 
+#include "LoopPoints.h"
 #include "PcmSamples.h"
 
-// Where the loop of an encoded file begins and how long it runs, in frames. Players read
-// them from the Vorbis comments LOOPSTART and LOOPLENGTH.
-struct LoopPoints {
-    int64_t StartFrame = 0;
-    int64_t LengthFrames = 0;
-};
+// Loop points go into the Vorbis comments LOOPSTART and LOOPLENGTH, which players read.
 
 struct EncoderFormat {
     int32_t SampleRate = 44100;
