@@ -115,6 +115,10 @@ size_t InputFile::ReadAt(int64_t position, char* into, size_t size) const {
     return got;
 }
 
+void InputFile::WillRead(int64_t position, int64_t size) const {
+    posix_fadvise(fd_.Get(), static_cast<off_t>(position), static_cast<off_t>(size), POSIX_FADV_WILLNEED);
+}
+
 OutputFile OutputFile::Create(const std::filesystem::path& path) {
     OutputFile out;
     struct stat info {};

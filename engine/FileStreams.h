@@ -48,6 +48,8 @@ public:
     // reason alone, so that several threads may read one file; fewer only at the end of the
     // file or on a read error. A negative position reads nothing.
     size_t ReadAt(int64_t position, char* into, size_t size) const;
+    // Tells the system these bytes will be read soon, so that it fetches them meanwhile.
+    void WillRead(int64_t position, int64_t size) const;
     bool ReadFailed() const { return error_ != 0; }
     void Close() { fd_.Reset(); }
 
