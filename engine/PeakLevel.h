@@ -31,6 +31,8 @@ PeakLevel Coarser(const PeakLevel& level, int32_t channels, int64_t ratio);
 struct FrameSpan {
     int64_t Begin = 0;
     int64_t End = 0;  // not included; Begin when the span is empty
+
+    bool operator==(const FrameSpan&) const = default;
 };
 
 // The frames column `column` stands for when frames [first, first + count) are spread over
