@@ -29,7 +29,8 @@ std::variant<LoopStream, JobRefusal> LoopStream::Open(const ExtractJob& job, std
     if (leadInFrames) {
         const int64_t frameBytes = int64_t{job.Format.Channels} * job.Format.BytePerSample;
         const int64_t firstPassEnd = stream.introBytes_ + stream.loopBytes_;
-        stream.startOffset_ = firstPassEnd - std::clamp<int64_t>(*leadInFrames * frameBytes, 0, firstPassEnd);
+        const int64_t leadIn = std::clamp<int64_t>(*leadInFrames, 0, firstPassEnd) * std::max<int64_t>(frameBytes, 0);
+        stream.startOffset_ = firstPassEnd - std::min(leadIn, firstPassEnd);
     }
     return stream;
 }

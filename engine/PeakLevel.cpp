@@ -29,7 +29,10 @@ FrameSpan ColumnSpan(int64_t first, int64_t count, int32_t pixels, int32_t colum
     const int64_t end = first + MulDivFloor(int64_t{column} + 1, count, pixels);
     int64_t u0 = CeilDiv(begin, grain), u1 = CeilDiv(end, grain);
     if (u0 == u1) {
-        if (begin < 0 || begin >= frames) return {std::clamp<int64_t>(begin, 0, frames), std::clamp<int64_t>(begin, 0, frames)};
+        if (begin < 0 || begin >= frames) {
+            const int64_t outside = std::clamp<int64_t>(begin, 0, frames);
+            return {outside, outside};
+        }
         u0 = FloorDiv(begin, grain);
         u1 = u0 + 1;
     }

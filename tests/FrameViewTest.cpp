@@ -75,7 +75,7 @@ TEST(FrameView, DraggingTheBackgroundBackAndForthReturnsToTheSameFrames) {
 
 TEST(FrameView, StaysWithinTheInputAndTheClosestZoom) {
     FrameView view(100000, 1000);
-    view.ZoomAt(500, -10);
+    view.ZoomAt(500, -1000);
     EXPECT_EQ(view.First(), 0);
     EXPECT_EQ(view.Frames(), 100000) << "never wider than the input";
     view.ZoomAt(999, 200);

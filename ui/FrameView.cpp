@@ -29,7 +29,9 @@ void FrameView::Resize(int32_t pixels) {
 
 void FrameView::ZoomAt(int32_t x, int steps) {
     const int64_t anchor = FrameAt(x);
-    auto frames = static_cast<int64_t>(std::llround(static_cast<double>(frames_) * std::pow(kCloserPerStep, steps)));
+    const double wanted = static_cast<double>(frames_) * std::pow(kCloserPerStep, steps);
+    // Bounded before rounding: many notches out would not fit an integer.
+    auto frames = static_cast<int64_t>(std::llround(std::min(wanted, static_cast<double>(total_) + 1)));
     if (frames == frames_ && steps != 0) frames += steps > 0 ? -1 : 1;  // even a small view moves a frame a step
     frames_ = frames;
     Clamp();
