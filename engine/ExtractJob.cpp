@@ -53,13 +53,17 @@ Container ContainerFor(const std::string& outputPath) {
     return Container::Wav;
 }
 
+ResolvedPositions ResolvePositions(const ExtractJob& job, int64_t inputLength) {
+    ResolvedPositions p{job.IntroStart, job.IntroEnd, job.LoopStart, job.LoopEnd};
+    if (p.IntroEnd < 0) p.IntroEnd = inputLength;
+    if (p.LoopEnd < 0) p.LoopEnd = inputLength;
+    if (p.IntroStart < 0) p.IntroStart = p.IntroEnd + p.IntroStart + 1;
+    if (p.LoopStart < 0) p.LoopStart = p.LoopEnd + p.LoopStart + 1;
+    return p;
+}
+
 std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int64_t inputLength) {
-    int64_t introStart = job.IntroStart, introEnd = job.IntroEnd;
-    int64_t loopStart = job.LoopStart, loopEnd = job.LoopEnd;
-    if (introEnd < 0) introEnd = inputLength;
-    if (loopEnd < 0) loopEnd = inputLength;
-    if (introStart < 0) introStart = introEnd + introStart + 1;
-    if (loopStart < 0) loopStart = loopEnd + loopStart + 1;
+    const auto [introStart, introEnd, loopStart, loopEnd] = ResolvePositions(job, inputLength);
     const int64_t introLength = introEnd - introStart;
     const int64_t loopLength = loopEnd - loopStart;
 

@@ -85,10 +85,20 @@ inline constexpr int32_t kMaxLoopCount = 100;
 // else is WAV.
 Container ContainerFor(const std::string& outputPath);
 
-// Resolves the job's negative positions against the input's length and checks it: a
-// negative end stands for the length, a negative start -k for k - 1 bytes before its
-// resolved end. The fade is bounded to the loop and rounded down to whole samples. With a
-// target length, the loop count is the smallest from 1 to 100 that makes the file at least
-// that long. The loop is told in the file when there is a pass of at least one frame and the
-// intro and the loop are whole frames.
+// The job's four byte positions with the negative ones resolved against the input's length:
+// a negative end stands for the length, a negative start -k for k - 1 bytes before its
+// resolved end. A start may still be negative afterwards.
+struct ResolvedPositions {
+    int64_t IntroStart = 0;
+    int64_t IntroEnd = 0;
+    int64_t LoopStart = 0;
+    int64_t LoopEnd = 0;
+};
+
+ResolvedPositions ResolvePositions(const ExtractJob& job, int64_t inputLength);
+
+// Resolves the job's positions (ResolvePositions) and checks it. The fade is bounded to the
+// loop and rounded down to whole samples. With a target length, the loop count is the
+// smallest from 1 to 100 that makes the file at least that long. The loop is told in the
+// file when there is a pass of at least one frame and the intro and the loop are whole frames.
 std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int64_t inputLength);

@@ -103,6 +103,22 @@ size_t InputFile::Read(char* into, size_t size) {
     return got;
 }
 
+size_t InputFile::ReadAt(int64_t position, char* into, size_t size) const {
+    if (position < 0) return 0;
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = pread(fd_.Get(), into + got, size - got, static_cast<off_t>(position) + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
+void InputFile::WillRead(int64_t position, int64_t size) const {
+    posix_fadvise(fd_.Get(), static_cast<off_t>(position), static_cast<off_t>(size), POSIX_FADV_WILLNEED);
+}
+
 OutputFile OutputFile::Create(const std::filesystem::path& path) {
     OutputFile out;
     struct stat info {};

@@ -49,6 +49,12 @@ public:
     int64_t Length() const;
     // Reads up to size bytes; fewer only at the end of the file or on a read error.
     size_t Read(char* into, size_t size);
+    // Reads up to size bytes from position, leaving the file position and the failure
+    // reason alone, so that several threads may read one file; fewer only at the end of the
+    // file or on a read error. A negative position reads nothing.
+    size_t ReadAt(int64_t position, char* into, size_t size) const;
+    // Tells the system these bytes will be read soon, so that it fetches them meanwhile.
+    void WillRead(int64_t position, int64_t size) const;
     bool ReadFailed() const { return error_ != 0; }
     void Close() { fd_.Reset(); }
 

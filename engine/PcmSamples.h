@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 // How the samples of raw PCM data are stored: 8-bit unsigned centred on 128, or signed
 // little-endian integers of 16, 24 or 32 bits.
@@ -18,3 +19,10 @@ int64_t DecodeSample(const char* p, SampleEncoding encoding);
 
 // Stores value at p; bits beyond the encoding's width are dropped.
 void EncodeSample(char* p, SampleEncoding encoding, int64_t value);
+
+// The sample at p on the 16-bit scale pictures are drawn at: its top 16 bits (8-bit samples
+// move up by 8), so that samples keep their order.
+int16_t SampleLevel(const char* p, SampleEncoding encoding);
+
+// SampleLevel of levels.size() consecutive samples from bytes, at the speed of a copy.
+void DecodeLevels(const char* bytes, SampleEncoding encoding, std::span<int16_t> levels);

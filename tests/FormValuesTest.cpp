@@ -98,6 +98,25 @@ TEST(FormValues, TellsTheObserverBeforeTheHandler) {
     EXPECT_EQ(r.calls[1], "end");
 }
 
+TEST(FormValues, SubscribersAreToldAfterTheObserverUntilTheirSubscriptionGoes) {
+    Recorder r;
+    r.values.SetObserver([&r](ControlId) { r.calls.push_back("observer"); });
+    Subscription first = r.values.Subscribe([&r](ControlId id) { r.calls.push_back("first " + std::to_string(static_cast<int>(id))); });
+    {
+        Subscription second = r.values.Subscribe([&r](ControlId) { r.calls.push_back("second"); });
+        r.values.SetChecked(ControlId::FadeCheck, false);
+    }
+    r.values.SetText(ControlId::LoopEnd, "8");
+    Subscription moved = std::move(first);
+    r.values.SetText(ControlId::LoopEnd, "9");
+    { Subscription gone = std::move(moved); }
+    r.values.SetText(ControlId::LoopEnd, "10");
+    const std::string fade = "first " + std::to_string(static_cast<int>(ControlId::FadeCheck));
+    const std::string loopEnd = "first " + std::to_string(static_cast<int>(ControlId::LoopEnd));
+    EXPECT_EQ(r.calls, (std::vector<std::string>{"observer", fade, "second", "observer", loopEnd, "end", "observer",
+                                                  loopEnd, "end", "observer", "end"}));
+}
+
 TEST(SamplePerSecChange, DerivesFromTheHeldValues) {
     FormValues v;
     v.SetText(ControlId::SamplePerSec, "22050");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "DecimalReading.h"
 
@@ -92,6 +93,27 @@ void FormValues::ChooseChannel(int index) {
 
 void FormValues::Changed(ControlId id) {
     if (observer_) observer_(id);
+    for (const auto& [key, subscriber] : subscribers_) subscriber(id);
+}
+
+Subscription FormValues::Subscribe(Observer observer) {
+    const uint64_t key = nextSubscriber_++;
+    subscribers_.emplace(key, std::move(observer));
+    return Subscription(this, key);
+}
+
+Subscription& Subscription::operator=(Subscription&& other) noexcept {
+    if (this != &other) {
+        End();
+        values_ = std::exchange(other.values_, nullptr);
+        key_ = other.key_;
+    }
+    return *this;
+}
+
+void Subscription::End() {
+    if (values_) values_->subscribers_.erase(key_);
+    values_ = nullptr;
 }
 
 AudioFormat DeriveAudioFormat(std::string_view samplePerSec, std::string_view bit, int channelIndex) {

@@ -6,13 +6,34 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "AudioFormat.h"
 #include "ControlId.h"
 
+class FormValues;
+
+// A further observer's place in the values' list, until this goes.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(Subscription&& other) noexcept { *this = std::move(other); }
+    Subscription& operator=(Subscription&& other) noexcept;
+    ~Subscription() { End(); }
+
+private:
+    friend class FormValues;
+    Subscription(FormValues* values, uint64_t key) : values_(values), key_(key) {}
+    void End();
+
+    FormValues* values_ = nullptr;
+    uint64_t key_ = 0;
+};
+
 // The values the main window's controls hold, plus the window's private fields. Writing a
 // value equal to the one held is no change; a real change tells the observer (the view
-// repaints) and then runs the handler that belongs to the member, inside the write.
+// repaints) and the subscribers, and then runs the handler that belongs to the member, inside
+// the write.
 class FormValues {
 public:
     struct Handlers {
@@ -29,6 +50,10 @@ public:
 
     void SetHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
     void SetObserver(Observer observer) { observer_ = std::move(observer); }
+    // Tells observer of every change after the observer, for presenters beside the window,
+    // until the subscription goes; it must not go while observer is being told, nor outlive
+    // the values.
+    [[nodiscard]] Subscription Subscribe(Observer observer);
 
     // Texts of the edits: LoadFrom, SaveTo, TaskFile, LoadFromFile, SaveToFile, Start, End,
     // LoopStart, LoopEnd, FadeTime, SamplePerSec, Bit.
@@ -73,8 +98,12 @@ private:
     bool loopInfo_ = false;
     int16_t loopCount_ = 2;
     int channelIndex_ = 0;
+    friend class Subscription;
+
     Handlers handlers_;
     Observer observer_;
+    std::map<uint64_t, Observer> subscribers_;
+    uint64_t nextSubscriber_ = 1;
 };
 
 // The format of the raw data as typed: sample rate text, bits-per-sample text and the

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "PeakLevel.h"
+
+// Folds the pairs of interleaved levels (whole frames of channels samples) into out, one pair
+// per channel.
+void MeasureChannels(std::span<const int16_t> levels, int32_t channels, PeakPair* out);

@@ -1,0 +1,192 @@
+#include "SeamEditor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+#include "Unit1.h"
+
+namespace {
+
+// The window's position edit of each marker.
+constexpr ControlId kEdits[] = {ControlId::Start, ControlId::End, ControlId::LoopStart, ControlId::LoopEnd};
+constexpr SeamMarker kMarkers[] = {SeamMarker::IntroStart, SeamMarker::IntroEnd, SeamMarker::LoopStart,
+                                   SeamMarker::LoopEnd};
+
+ControlId EditOf(SeamMarker marker) { return kEdits[static_cast<size_t>(marker)]; }
+
+}  // namespace
+
+SeamEditor::SeamEditor(FormValues& values) : values_(values) {
+    Load(ReadEditorInput(values_));
+    subscription_ = values_.Subscribe([this](ControlId id) { Observe(id); });
+}
+
+void SeamEditor::Observe(ControlId id) {
+    switch (id) {
+    case ControlId::LoadFrom:
+    case ControlId::LoadFromFile:
+    case ControlId::SamplePerSec:
+    case ControlId::Bit:
+    case ControlId::ComboBox1:
+    case ControlId::Start:
+    case ControlId::End:
+    case ControlId::LoopStart:
+    case ControlId::LoopEnd:
+        break;
+    default:
+        return;
+    }
+    EditorInput input = ReadEditorInput(values_);
+    if (input != input_) return Load(std::move(input));
+    if (ReadMarkers()) Tell(Change::Markers);
+}
+
+void SeamEditor::Load(EditorInput input) {
+    peaks_.reset();  // the old worker stops before a new one starts
+    input_ = std::move(input);
+    if (input_.Layout) peaks_ = std::make_unique<PeakPyramid>(input_.Path, *input_.Layout);
+    zoomed_ = FrameView(Frames(), zoomed_.Pixels());
+    grab_.reset();
+    history_ = {};  // moves in the frames of another layout mean nothing now
+    playhead_.reset();
+    ReadMarkers();
+    Tell(Change::Input);
+}
+
+bool SeamEditor::ReadMarkers() {
+    const ResolvedPositions typed = TypedPositions(values_, input_.Length);
+    const int64_t bytes[] = {typed.IntroStart, typed.IntroEnd, typed.LoopStart, typed.LoopEnd};
+    std::array<int64_t, 4> frames{};
+    for (size_t i = 0; i < frames.size() && HasInput(); ++i) {
+        frames[i] = std::clamp<int64_t>(input_.Layout->FrameOf(bytes[i]), 0, LastMarkerFrame());
+    }
+    if (frames == markers_) return false;
+    markers_ = frames;
+    return true;
+}
+
+int64_t SeamEditor::LastMarkerFrame() const {
+    if (!HasInput()) return 0;
+    return std::min(Frames(), input_.Layout->FrameOf(std::numeric_limits<int32_t>::max()));
+}
+
+void SeamEditor::Place(SeamMarker marker, int64_t frame) {
+    frame = std::clamp<int64_t>(frame, 0, LastMarkerFrame());
+    int64_t& held = markers_[static_cast<size_t>(marker)];
+    if (!HasInput() || held == frame) return;
+    held = frame;
+    values_.SetText(EditOf(marker), std::to_string(input_.Layout->ByteOf(frame)));
+    Tell(Change::Markers);
+}
+
+void SeamEditor::Select(std::optional<SeamMarker> marker) {
+    if (marker == selected_) return;
+    selected_ = marker;
+    Tell(Change::Selection);
+}
+
+void SeamEditor::Nudge(int64_t frames) {
+    if (!selected_) return;
+    const int64_t from = MarkerFrame(*selected_);
+    Place(*selected_, from + frames);
+    if (MarkerFrame(*selected_) != from) history_.Record({*selected_, from, MarkerFrame(*selected_)});
+}
+
+void SeamEditor::Undo() {
+    if (const std::optional<MarkerMove> move = history_.Undo()) Place(move->Marker, move->From);
+}
+
+void SeamEditor::Redo() {
+    if (const std::optional<MarkerMove> move = history_.Redo()) Place(move->Marker, move->To);
+}
+
+void SeamEditor::SetZoomedWidth(int32_t pixels) {
+    zoomed_.Resize(pixels);
+    Tell(Change::View);
+}
+
+void SeamEditor::Wheel(int32_t x, int steps) {
+    zoomed_.ZoomAt(x, steps);
+    Tell(Change::View);
+}
+
+void SeamEditor::Press(int32_t x) {
+    if (!HasInput()) return;
+    std::optional<SeamMarker> nearest;
+    int64_t best = kGrabPixels;
+    for (const SeamMarker marker : kMarkers) {
+        const int64_t distance = std::abs(int64_t{zoomed_.PixelOf(MarkerFrame(marker))} - x);
+        if (distance < best || (distance == best && (!nearest || marker == selected_))) {
+            best = distance;
+            nearest = marker;
+        }
+    }
+    if (nearest) Select(nearest);
+    grab_ = Grab{nearest, nearest ? MarkerFrame(*nearest) : zoomed_.FrameAt(x)};
+}
+
+void SeamEditor::Drag(int32_t x) {
+    if (!grab_) return;
+    if (grab_->Marker) return Place(*grab_->Marker, zoomed_.FrameAt(x));
+    zoomed_.Put(grab_->Frame, x);
+    Tell(Change::View);
+}
+
+void SeamEditor::Release() {
+    if (grab_ && grab_->Marker && MarkerFrame(*grab_->Marker) != grab_->Frame) {
+        history_.Record({*grab_->Marker, grab_->Frame, MarkerFrame(*grab_->Marker)});
+    }
+    grab_.reset();
+}
+
+int64_t SeamEditor::SeamSideFrames() const {
+    return std::max<int64_t>(0, int64_t{input_.Format.SampleRate} * kSeamMilliseconds / 1000);
+}
+
+FrameSpan SeamEditor::Within(int64_t begin, int64_t end) const {
+    const int64_t b = std::clamp<int64_t>(begin, 0, Frames());
+    return {b, std::clamp<int64_t>(end, b, Frames())};
+}
+
+SeamPane SeamEditor::IntroSeam() const {
+    const int64_t side = SeamSideFrames();
+    const int64_t introEnd = MarkerFrame(SeamMarker::IntroEnd), loopStart = MarkerFrame(SeamMarker::LoopStart);
+    return {side, Within(introEnd - side, introEnd), Within(loopStart, loopStart + side), std::nullopt};
+}
+
+SeamPane SeamEditor::LoopSeam() const {
+    const int64_t side = SeamSideFrames();
+    const int64_t loopEnd = MarkerFrame(SeamMarker::LoopEnd), loopStart = MarkerFrame(SeamMarker::LoopStart);
+    return {side, Within(loopEnd - side, loopEnd), Within(loopStart, loopStart + side), Within(loopEnd, loopEnd + side)};
+}
+
+PositionTexts SeamEditor::TextsAt(int64_t frame) const {
+    if (!HasInput()) return {};
+    const std::string bytes = std::to_string(input_.Layout->ByteOf(frame));
+    return {bytes, std::to_string(frame), SecondsLabel(bytes, input_.Format.BytePerSec)};
+}
+
+ExtractJob SeamEditor::PlayJob() const {
+    ExtractJob job;
+    job.InputPath = input_.Path;
+    job.Format = input_.Format;
+    if (!HasInput()) return job;
+    job.IntroStart = input_.Layout->ByteOf(MarkerFrame(SeamMarker::IntroStart));
+    job.IntroEnd = input_.Layout->ByteOf(MarkerFrame(SeamMarker::IntroEnd));
+    job.LoopStart = input_.Layout->ByteOf(MarkerFrame(SeamMarker::LoopStart));
+    job.LoopEnd = input_.Layout->ByteOf(MarkerFrame(SeamMarker::LoopEnd));
+    return job;
+}
+
+void SeamEditor::SetPlayhead(std::optional<int64_t> inputByte) {
+    std::optional<int64_t> frame;
+    if (inputByte && HasInput()) frame = input_.Layout->FrameOf(*inputByte);
+    if (frame == playhead_) return;
+    playhead_ = frame;
+    Tell(Change::Playhead);
+}
+
+void SeamEditor::Tell(Change change) {
+    if (observer_) observer_(change);
+}
