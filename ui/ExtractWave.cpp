@@ -73,12 +73,38 @@ TextId WhyNoLoopInfo(LoopGap gap) {
     return TextId::LoopInfoNotWholeFrames;
 }
 
+// The message of a refusal that concerns the output as a whole: its text, under "エラー".
+std::optional<TextId> OutputRefusalText(Refusal refusal) {
+    switch (refusal) {
+    case Refusal::SameFile:
+        return TextId::SameFile;
+    case Refusal::TooLarge:
+        return TextId::OutputTooLarge;
+    case Refusal::WidthNotEncodable:
+        return TextId::WidthNotEncodable;
+    case Refusal::RateNotEncodable:
+        return TextId::RateNotEncodable;
+    case Refusal::NotWholeFrames:
+        return TextId::NotWholeFrames;
+    default:
+        return std::nullopt;
+    }
+}
+
 void ShowRefusal(const JobRefusal& refusal, const ExtractRequest& request, Platform& platform) {
+    if (const std::optional<TextId> text = OutputRefusalText(refusal.Reason)) {
+        platform.MessageBox(Text(*text), Text(TextId::Error), {.Path = WholePath(request.OutputPath)});
+        return;
+    }
     const std::string& reason = refusal.SystemReason;
     switch (refusal.Reason) {
     case Refusal::InputOpenFailed:
         platform.MessageBox(Text(TextId::OpenFailed), request.InputPath,
                             {.Path = WholePath(request.InputPath), .Reason = reason});
+        break;
+    case Refusal::OutputCreateFailed:
+        platform.MessageBox(Text(TextId::CannotCreateOutput), request.OutputPath,
+                            {.Path = WholePath(request.OutputPath), .Reason = reason});
         break;
     case Refusal::NoOutputName:
         platform.MessageBox(Text(TextId::NoOutputName), Text(TextId::Error), {});
@@ -93,24 +119,7 @@ void ShowRefusal(const JobRefusal& refusal, const ExtractRequest& request, Platf
                             {.Note = Text(TextId::LoopBackwards, {std::to_string(request.LoopStart),
                                                                   std::to_string(request.LoopEnd)})});
         break;
-    case Refusal::SameFile:
-        platform.MessageBox(Text(TextId::SameFile), Text(TextId::Error), {.Path = WholePath(request.OutputPath)});
-        break;
-    case Refusal::TooLarge:
-        platform.MessageBox(Text(TextId::OutputTooLarge), Text(TextId::Error), {.Path = WholePath(request.OutputPath)});
-        break;
-    case Refusal::OutputCreateFailed:
-        platform.MessageBox(Text(TextId::CannotCreateOutput), request.OutputPath,
-                            {.Path = WholePath(request.OutputPath), .Reason = reason});
-        break;
-    case Refusal::WidthNotEncodable:
-        platform.MessageBox(Text(TextId::WidthNotEncodable), Text(TextId::Error), {.Path = WholePath(request.OutputPath)});
-        break;
-    case Refusal::RateNotEncodable:
-        platform.MessageBox(Text(TextId::RateNotEncodable), Text(TextId::Error), {.Path = WholePath(request.OutputPath)});
-        break;
-    case Refusal::NotWholeFrames:
-        platform.MessageBox(Text(TextId::NotWholeFrames), Text(TextId::Error), {.Path = WholePath(request.OutputPath)});
+    default:  // told above
         break;
     }
 }
