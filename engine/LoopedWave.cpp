@@ -36,25 +36,25 @@ public:
 // The data chunk of a WAV file, behind its header; the bytes go to the file as they are.
 class WaveSink final : public DataSink {
 public:
-    WaveSink(OutputFile& out, const ExtractionPlan& plan)
-        : out_(out), headerSize_(WaveHeaderSize(plan.LoopChunk)), planned_(plan.DataSize) {
+    WaveSink(OutputFile& out, const ExtractionPlan& plan) : out_(out), format_(plan.Format), planned_(plan.DataSize) {
         const auto* loop = std::get_if<LoopPoints>(&plan.Loop);
-        WriteWaveHeader(out_, plan.Format, static_cast<int32_t>(plan.DataSize),
-                        plan.LoopChunk && loop ? std::optional<LoopPoints>(*loop) : std::nullopt);
+        if (plan.LoopChunk && loop) layout_.Loop = *loop;
+        WriteWaveHeader(out_, format_, static_cast<int32_t>(plan.DataSize), layout_);
     }
 
     std::span<char> FreeSpace(size_t atLeast) override { return out_.FreeSpace(atLeast); }
     void Filled(size_t count) override { out_.Filled(count); }
     bool Failed() const override { return out_.Failed(); }
     bool End(int64_t written) override {
-        if (!out_.Failed() && written < planned_) RewriteWaveSizes(out_, headerSize_, static_cast<int32_t>(written));
+        if (!out_.Failed() && written < planned_) RewriteWaveSizes(out_, format_, layout_, static_cast<int32_t>(written));
         return !out_.Failed();
     }
     std::string FailureReason() const override { return out_.FailureReason(); }
 
 private:
     OutputFile& out_;
-    int64_t headerSize_;
+    AudioFormat format_;
+    WaveLayout layout_;
     int64_t planned_;
 };
 

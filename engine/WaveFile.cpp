@@ -5,6 +5,14 @@
 
 namespace {
 
+constexpr int64_t kRiffHeader = 12;   // "RIFF", its size, "WAVE"
+constexpr int64_t kFormatChunk = 24;  // plain PCM's format chunk
+constexpr int64_t kFormatExtension = 2;
+constexpr int64_t kFactChunk = 12;
+constexpr int64_t kSamplerChunk = 68;
+constexpr int64_t kDataChunkHeader = 8;
+constexpr uint16_t kPcm = 1;
+constexpr uint16_t kIeeeFloat = 3;
 constexpr uint32_t kUnityNote = 60;  // middle C: the sound plays at its own pitch
 
 class HeaderBytes {
@@ -24,24 +32,37 @@ public:
 
 private:
     void Byte(uint8_t b) { bytes_[size_++] = static_cast<char>(b); }
-    std::array<char, WaveHeaderSize(true)> bytes_{};
+    std::array<char, kRiffHeader + kFormatChunk + kFormatExtension + kFactChunk + kSamplerChunk + kDataChunkHeader>
+        bytes_{};
     size_t size_ = 0;
 };
 
-void WriteFormatChunk(HeaderBytes& h, const AudioFormat& format) {
+uint32_t FramesOf(const AudioFormat& format, int32_t dataSize) {
+    const int64_t frameBytes = int64_t{format.Channels} * format.BytePerSample;
+    return frameBytes > 0 ? static_cast<uint32_t>(dataSize / frameBytes) : 0;
+}
+
+void WriteFormatChunk(HeaderBytes& h, const AudioFormat& format, bool floatSamples) {
     h.Literal("fmt ");
-    h.U32(16);
-    h.U16(1);  // PCM
+    h.U32(static_cast<uint32_t>(kFormatChunk - 8 + (floatSamples ? kFormatExtension : 0)));
+    h.U16(floatSamples ? kIeeeFloat : kPcm);
     h.U16(static_cast<uint16_t>(format.Channels));
     h.U32(static_cast<uint32_t>(format.SampleRate));
     h.U32(static_cast<uint32_t>(format.BytePerSec));
     h.U16(static_cast<uint16_t>(format.BytePerSample * format.Channels));
     h.U16(static_cast<uint16_t>(format.BytePerSample * 8));
+    if (floatSamples) h.U16(0);  // no extension
+}
+
+void WriteFactChunk(HeaderBytes& h, uint32_t frames) {
+    h.Literal("fact");
+    h.U32(4);
+    h.U32(frames);
 }
 
 void WriteSamplerChunk(HeaderBytes& h, const AudioFormat& format, const LoopPoints& loop) {
     h.Literal("smpl");
-    h.U32(static_cast<uint32_t>(kSamplerChunkSize - 8));
+    h.U32(static_cast<uint32_t>(kSamplerChunk - 8));
     h.U32(0);  // manufacturer
     h.U32(0);  // product
     h.U32(format.SampleRate > 0 ? 1000000000u / static_cast<uint32_t>(format.SampleRate) : 0);  // ns a sample
@@ -61,24 +82,37 @@ void WriteSamplerChunk(HeaderBytes& h, const AudioFormat& format, const LoopPoin
 
 }  // namespace
 
-void WriteWaveHeader(OutputFile& out, const AudioFormat& format, int32_t dataSize, const std::optional<LoopPoints>& loop) {
+int64_t WaveLayout::HeaderSize() const {
+    return kRiffHeader + kFormatChunk + (FloatSamples ? kFormatExtension + kFactChunk : 0) + (Loop ? kSamplerChunk : 0) +
+           kDataChunkHeader;
+}
+
+void WriteWaveHeader(OutputFile& out, const AudioFormat& format, int32_t dataSize, const WaveLayout& layout) {
     const auto size = static_cast<uint32_t>(dataSize);
     HeaderBytes h;
     h.Literal("RIFF");
-    h.U32(size + static_cast<uint32_t>(WaveHeaderSize(loop.has_value()) - 8));
+    h.U32(size + static_cast<uint32_t>(layout.HeaderSize() - 8));
     h.Literal("WAVE");
-    WriteFormatChunk(h, format);
-    if (loop) WriteSamplerChunk(h, format, *loop);
+    WriteFormatChunk(h, format, layout.FloatSamples);
+    if (layout.FloatSamples) WriteFactChunk(h, FramesOf(format, dataSize));
+    if (layout.Loop) WriteSamplerChunk(h, format, *layout.Loop);
     h.Literal("data");
     h.U32(size);
     out.Write(h.Bytes());
 }
 
-bool RewriteWaveSizes(OutputFile& out, int64_t headerSize, int32_t dataSize) {
+bool RewriteWaveSizes(OutputFile& out, const AudioFormat& format, const WaveLayout& layout, int32_t dataSize) {
     const auto size = static_cast<uint32_t>(dataSize);
     HeaderBytes riff;
-    riff.U32(size + static_cast<uint32_t>(headerSize - 8));
+    riff.U32(size + static_cast<uint32_t>(layout.HeaderSize() - 8));
     HeaderBytes data;
     data.U32(size);
-    return out.Overwrite(4, riff.Bytes()) && out.Overwrite(headerSize - 4, data.Bytes());
+    bool rewritten = out.Overwrite(4, riff.Bytes()) && out.Overwrite(layout.HeaderSize() - 4, data.Bytes());
+    if (layout.FloatSamples) {
+        HeaderBytes frames;
+        frames.U32(FramesOf(format, dataSize));
+        const int64_t factCount = kRiffHeader + kFormatChunk + kFormatExtension + 8;
+        rewritten = rewritten && out.Overwrite(factCount, frames.Bytes());
+    }
+    return rewritten;
 }

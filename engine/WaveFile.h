@@ -8,21 +8,27 @@
 #include "LoopPoints.h"
 
 inline constexpr int64_t kWaveHeaderSize = 44;
-// A sampler chunk with one loop, which samplers and game engines read.
-inline constexpr int64_t kSamplerChunkSize = 68;
 // The largest data size whose RIFF chunk size (data size + 36) still fits the header's field.
 inline constexpr int64_t kMaxWaveDataSize = 2147483647 - 36;
 
-// The header's bytes: 44, or 112 with a sampler chunk.
-constexpr int64_t WaveHeaderSize(bool withLoop) { return kWaveHeaderSize + (withLoop ? kSamplerChunkSize : 0); }
+// What a WAV header holds beyond the plain PCM one.
+struct WaveLayout {
+    // IEEE float samples: format 3, a format chunk with its extension size, and a fact chunk
+    // that counts the frames.
+    bool FloatSamples = false;
+    // A sampler chunk with one endless forward loop, which samplers and game engines read.
+    std::optional<LoopPoints> Loop{};
 
-// The RIFF/WAVE PCM header announcing dataSize bytes of sample data; with loop, a sampler
-// chunk between the format chunk and the data chunk, whose one endless forward loop runs
-// from the loop's first frame to its last, inclusive. The data follows the header directly,
-// and nothing follows the data.
-void WriteWaveHeader(OutputFile& out, const AudioFormat& format, int32_t dataSize,
-                     const std::optional<LoopPoints>& loop = std::nullopt);
+    // The header's bytes: 44 for plain PCM.
+    int64_t HeaderSize() const;
+};
 
-// Sets the header's RIFF and data sizes to dataSize bytes of sample data, for a file that
+// The RIFF/WAVE header announcing dataSize bytes of sample data: the format chunk, the fact
+// chunk of float samples, the sampler chunk of a loop (from its first frame to its last,
+// inclusive), the data chunk's header. The data follows it directly, and nothing follows the
+// data.
+void WriteWaveHeader(OutputFile& out, const AudioFormat& format, int32_t dataSize, const WaveLayout& layout = {});
+
+// Sets the header's sizes (and frame count) to dataSize bytes of sample data, for a file that
 // ended before its planned size; false where the output cannot go back.
-bool RewriteWaveSizes(OutputFile& out, int64_t headerSize, int32_t dataSize);
+bool RewriteWaveSizes(OutputFile& out, const AudioFormat& format, const WaveLayout& layout, int32_t dataSize);

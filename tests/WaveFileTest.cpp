@@ -30,7 +30,7 @@ TEST(WaveHeader, SizesAreRewrittenForAFileThatEndedEarly) {
     OutputFile out = OutputFile::Create(dir / "out.wav");
     WriteWaveHeader(out, {44100, 2, 2, 176400}, 1000);
     out.Write(std::vector<char>(7, 'x'));
-    EXPECT_TRUE(RewriteWaveSizes(out, 44, 7));
+    EXPECT_TRUE(RewriteWaveSizes(out, {44100, 2, 2, 176400}, {}, 7));
     ASSERT_TRUE(out.Finish());
     const std::vector<char> bytes = ReadBytes(dir / "out.wav");
     ASSERT_EQ(bytes.size(), 51u);
@@ -40,7 +40,7 @@ TEST(WaveHeader, SizesAreRewrittenForAFileThatEndedEarly) {
 
     OutputFile device = OutputFile::Create("/dev/null");
     WriteWaveHeader(device, {44100, 2, 2, 176400}, 1000);
-    EXPECT_FALSE(RewriteWaveSizes(device, 44, 0)) << "a device cannot go back";
+    EXPECT_FALSE(RewriteWaveSizes(device, {44100, 2, 2, 176400}, {}, 0)) << "a device cannot go back";
 }
 
 TEST(WaveHeader, DerivedFieldsFollowTheFormat) {
@@ -66,4 +66,27 @@ TEST(WaveHeader, DerivedFieldsFollowTheFormat) {
         EXPECT_EQ(U32At(b, 32) >> 16, c.bits);
         EXPECT_EQ(U32At(b, 40), static_cast<uint32_t>(c.dataSize));
     }
+}
+
+TEST(WaveHeader, FloatSamplesGetTheirFormatAndAFactChunkThatFollowsTheData) {
+    ScratchDir dir;
+    const AudioFormat format{48000, 2, 4, 384000};
+    const WaveLayout layout{.FloatSamples = true, .Loop = LoopPoints{10, 20}};
+    OutputFile out = OutputFile::Create(dir / "out.wav");
+    WriteWaveHeader(out, format, 800, layout);
+    out.Write(std::vector<char>(16, 0));
+    EXPECT_TRUE(RewriteWaveSizes(out, format, layout, 16));
+    ASSERT_TRUE(out.Finish());
+    const std::vector<char> bytes = ReadBytes(dir / "out.wav");
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(layout.HeaderSize()) + 16);
+    EXPECT_EQ(layout.HeaderSize(), 44 + 2 + 12 + 68);
+    EXPECT_EQ(std::string(bytes.data() + 12, 4), "fmt ");
+    EXPECT_EQ(U32At(bytes, 16), 18u) << "the format chunk holds its extension size";
+    EXPECT_EQ(U32At(bytes, 20) & 0xFFFF, 3u) << "IEEE float";
+    EXPECT_EQ(std::string(bytes.data() + 38, 4), "fact");
+    EXPECT_EQ(U32At(bytes, 46), 2u) << "frames, rewritten with the sizes";
+    EXPECT_EQ(std::string(bytes.data() + 50, 4), "smpl");
+    EXPECT_EQ(std::string(bytes.data() + 118, 4), "data");
+    EXPECT_EQ(U32At(bytes, 122), 16u);
+    EXPECT_EQ(U32At(bytes, 4), bytes.size() - 8);
 }
