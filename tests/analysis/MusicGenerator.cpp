@@ -305,16 +305,14 @@ Piece GeneratePiece(const PieceSettings& settings) {
     piece.LoopFrames = loop;
     std::vector<Note> timeline;
     std::vector<Note> body;
-    int32_t passes = 2;
     int64_t frames = 0;
     int64_t fade = 0;
     switch (settings.Kind) {
     case PieceKind::PassesWithFade:
         body = Compose(rng, style, settings.LoopBars);
-        passes = rng.Int(2, 3);
+        frames = intro + rng.Int(2, 3) * loop;
         fade = static_cast<int64_t>(rng.Real(6, 10) * rate);
-        frames = intro + passes * loop + fade;
-        ++passes;
+        frames += fade;
         break;
     case PieceKind::ShortTail:
         body = Compose(rng, style, settings.LoopBars);
@@ -328,7 +326,6 @@ Piece GeneratePiece(const PieceSettings& settings) {
         }
         piece.LoopStart = intro - bar;
         frames = intro + 2 * loop + static_cast<int64_t>(rng.Real(2, 4) * rate);
-        ++passes;
         break;
     case PieceKind::PhraseInsideLoop: {
         const int32_t phraseBars = settings.LoopBars / 4;
@@ -338,23 +335,20 @@ Piece GeneratePiece(const PieceSettings& settings) {
         Place(body, phrase, 2 * phraseBars * bar);
         Place(body, Compose(rng, style, settings.LoopBars - 3 * phraseBars), 3 * phraseBars * bar);
         frames = intro + 2 * loop + static_cast<int64_t>(rng.Real(2, 4) * rate);
-        ++passes;
         break;
     }
     case PieceKind::NoRepeat:
         piece.LoopStart = 0;
         piece.LoopFrames = 0;
-        passes = 0;
         frames = intro + 2 * loop + static_cast<int64_t>(rng.Real(2, 4) * rate);
         Place(timeline, Compose(rng, style, static_cast<int32_t>((frames - leadIn) / bar) + 1), leadIn);
         if (rng.Chance(0.5)) fade = static_cast<int64_t>(rng.Real(4, 8) * rate);
         break;
     }
-    if (passes > 0) {
+    if (piece.LoopFrames > 0) {
         const bool introShared = settings.Kind == PieceKind::IntroEndsLikeLoop;
-        const std::vector<Note> introNotes = Compose(rng, style, introShared ? introBars - 1 : introBars);
-        Place(timeline, introNotes, leadIn);
-        for (int32_t pass = 0; pass < passes; ++pass) Place(timeline, body, intro + pass * loop);
+        Place(timeline, Compose(rng, style, introShared ? introBars - 1 : introBars), leadIn);
+        for (int64_t pass = intro; pass < frames; pass += loop) Place(timeline, body, pass);
     }
     std::stable_sort(timeline.begin(), timeline.end(), [](const Note& a, const Note& b) { return a.Start < b.Start; });
 
@@ -376,6 +370,18 @@ Piece GeneratePiece(const PieceSettings& settings) {
         piece.Right[i] = static_cast<float>(right[i] * gain * fadeGain);
     }
     return piece;
+}
+
+double LoopSeamError(const Piece& piece, int64_t loopStart, int64_t loopEnd) {
+    const int64_t length = std::min<int64_t>(piece.SampleRate / 2, piece.Frames() - loopEnd);
+    double difference = 0, energy = 0;
+    for (int64_t i = 0; i < length; ++i) {
+        const auto a = static_cast<size_t>(loopStart + i), b = static_cast<size_t>(loopEnd + i);
+        const double x = piece.Left[a] + piece.Right[a], y = piece.Left[b] + piece.Right[b];
+        difference += (x - y) * (x - y);
+        energy += x * x;
+    }
+    return energy > 0 ? difference / energy : 1;
 }
 
 std::vector<char> EncodePiece(const Piece& piece, PcmLayout layout) {

@@ -39,6 +39,10 @@ struct Piece {
 
 Piece GeneratePiece(const PieceSettings& settings);
 
+// How far a loop of the piece is from seamless: the share of the energy of the half second
+// after loopStart that differs from the half second after loopEnd, in the piece as made.
+double LoopSeamError(const Piece& piece, int64_t loopStart, int64_t loopEnd);
+
 // The piece as raw frames: stereo as it is, mono as the mean of both channels; integers
 // rounded and clipped to full scale.
 std::vector<char> EncodePiece(const Piece& piece, PcmLayout layout);
