@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FormatDetection.h"
+#include "LoopSearch.h"
 #include "MusicGenerator.h"
 
 namespace {
@@ -157,11 +158,89 @@ void BenchmarkRefusal(uint32_t seeds, bool verbose) {
                 Percent(refused, seeds), seeds, 1000 * timing.Mean());
 }
 
+// The piece's loop: its length to the frame, starting no later than three seconds after the
+// music starts to repeat, and seamless (within -20 dB) from there, reverb and all.
+bool IsTheLoop(const Piece& piece, const LoopCandidate& c) {
+    return c.LoopEnd - c.LoopStart == piece.LoopFrames && c.LoopEnd <= piece.Frames() &&
+           c.LoopStart <= piece.LoopStart + 3 * int64_t{piece.SampleRate} &&
+           LoopSeamError(piece, c.LoopStart, c.LoopEnd) <= 0.01;
+}
+
+constexpr const char* kKindNames[] = {"passes with a fade", "a short tail", "an intro that ends like the loop",
+                                      "a phrase repeated inside the loop", "no repeat"};
+
+// Loop suggestions for pieces of every kind: right when a suggestion has the piece's loop
+// length to the frame and starts where the music repeats, before the reverb of the intro
+// has died away at the latest.
+void BenchmarkLoops(uint32_t seeds, bool verbose) {
+    constexpr PcmLayout kLayouts[] = {{SampleEncoding::S16LE, 2},
+                                      {SampleEncoding::S16LE, 1},
+                                      {SampleEncoding::U8, 2},
+                                      {SampleEncoding::F32LE, 2},
+                                      {SampleEncoding::S24BE, 1}};
+    constexpr int32_t kLoopRates[] = {22050, 32000, 44100, 48000};
+    double searchSeconds = 0, audioMinutes = 0;
+    for (int kind = 0; kind < 5; ++kind) {
+        int64_t first = 0, topFive = 0, claimed = 0;
+        for (uint32_t seed = 1; seed <= seeds; ++seed) {
+            std::mt19937 rng(seed * 31 + static_cast<uint32_t>(kind));
+            PieceSettings settings;
+            settings.Kind = static_cast<PieceKind>(kind);
+            settings.Seed = seed * 101 + static_cast<uint32_t>(kind);
+            settings.SampleRate = kLoopRates[rng() % std::size(kLoopRates)];
+            const Piece piece = GeneratePiece(settings);
+            const PcmLayout layout = kLayouts[rng() % std::size(kLayouts)];
+            const std::vector<char> bytes = EncodePiece(piece, layout);
+
+            std::stop_source source;
+            AnalysisProgress progress;
+            const double start = Now();
+            const LoopSuggestions result =
+                SuggestLoops(bytes, layout, settings.SampleRate, source.get_token(), progress);
+            searchSeconds += Now() - start;
+            audioMinutes += static_cast<double>(piece.Frames()) / settings.SampleRate / 60;
+
+            auto right = [&](const LoopCandidate& c) { return IsTheLoop(piece, c); };
+            const auto& candidates = result.Candidates;
+            const size_t shown = std::min<size_t>(candidates.size(), 5);
+            const bool isFirst = !candidates.empty() && right(candidates[0]);
+            const bool inTopFive =
+                std::any_of(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(shown), right);
+            first += isFirst ? 1 : 0;
+            topFive += inTopFive ? 1 : 0;
+            claimed += candidates.empty() ? 0 : 1;
+            const bool wrong = piece.LoopFrames == 0 ? !candidates.empty() : !isFirst;
+            if (verbose && wrong) {
+                std::printf("  %s, seed %u, %s %dch %d Hz: loop %lld from %lld:", kKindNames[kind], settings.Seed,
+                            std::string(EncodingName(layout.Encoding)).c_str(), layout.Channels, settings.SampleRate,
+                            static_cast<long long>(piece.LoopFrames), static_cast<long long>(piece.LoopStart));
+                for (size_t i = 0; i < shown; ++i) {
+                    std::printf(" [%lld from %lld, conf %.2f, %.0f dB]",
+                                static_cast<long long>(candidates[i].LoopEnd - candidates[i].LoopStart),
+                                static_cast<long long>(candidates[i].LoopStart), candidates[i].Confidence,
+                                candidates[i].SeamMismatchDb);
+                }
+                std::printf("\n");
+            }
+        }
+        if (kind == 4) {
+            std::printf("%-34s no repeat claimed in %.1f %% of %u (goal >= 99 %%)\n", kKindNames[kind],
+                        Percent(seeds - claimed, seeds), seeds);
+        } else {
+            std::printf("%-34s first %.1f %%, top five %.1f %% of %u (goal: %s)\n", kKindNames[kind],
+                        Percent(first, seeds), Percent(topFive, seeds), seeds,
+                        kind == 3 ? "top five >= 98 %" : "first >= 95 %");
+        }
+    }
+    std::printf("suggestion speed: %.3f s per minute of audio (goal <= 0.5 s)\n", searchSeconds / audioMinutes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const auto seeds = static_cast<uint32_t>(argc > 1 ? std::max(1, std::atoi(argv[1])) : 200);
     const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
+    BenchmarkLoops(seeds / 4, verbose);
     BenchmarkDetection(seeds, verbose);
     BenchmarkRefusal(seeds, verbose);
     return 0;
