@@ -18,6 +18,8 @@ struct JobOptions {
     bool Stereo = false;
 
     void AddTo(CLI::App& command);
+    // Only the format options: --rate, --bits, --mono and --stereo.
+    void AddFormatTo(CLI::App& command);
     // Sets the values as the user's typing and clicks would.
     void ApplyTo(FormValues& values) const;
 };

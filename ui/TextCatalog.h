@@ -37,6 +37,9 @@ enum class TextId {
     FinishedCaption,
     UnknownError,
     PlayerOpenFailed,  // %1 path
+    Analysing,         // the progress caption's first piece while an analysis runs
+    NoPcmFound,
+    NoLoopFound,
     // Labels and buttons that change
     LoopCount,         // %1 loop count
     Seconds,           // %1 seconds
