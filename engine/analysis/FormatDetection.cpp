@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -297,8 +298,8 @@ struct Region {
 };
 
 // The longest run of blocks that look like sound or silence, with gaps of at most two blocks,
-// its ends found to the sample.
-Region FindRegion(std::span<const char> bytes, const Reading& r, Samples& buffer) {
+// its ends found to the sample; none when asked to stop on the way.
+std::optional<Region> FindRegion(std::span<const char> bytes, const Reading& r, Samples& buffer, std::stop_token stop) {
     const auto size = static_cast<int64_t>(bytes.size());
     const auto channels = static_cast<size_t>(r.Layout.Channels);
     const int64_t sampleBytes = SampleBytes(r.Layout.Encoding);
@@ -309,6 +310,7 @@ Region FindRegion(std::span<const char> bytes, const Reading& r, Samples& buffer
     auto blockStart = [&](int64_t b) { return std::min(first + b * blockBytes, size); };
     int64_t runFirst = -1, runLast = -1, bestFirst = -1, bestLast = -1;
     for (int64_t b = 0; b < blocks; ++b) {
+        if (b % 256 == 0 && stop.stop_requested()) return std::nullopt;
         Decode(bytes, r, blockStart(b), blockStart(b + 1), buffer);
         const double roughness = Roughness(buffer.Values, channels);
         if (!(std::isnan(roughness) || roughness < kNoiseRoughness)) continue;
@@ -319,7 +321,7 @@ Region FindRegion(std::span<const char> bytes, const Reading& r, Samples& buffer
             bestLast = runLast;
         }
     }
-    if (bestFirst < 0) return {first, first};
+    if (bestFirst < 0) return Region{first, first};
 
     Decode(bytes, r, blockStart(std::max<int64_t>(bestFirst - 1, 0)), blockStart(bestFirst + 1), buffer);
     const auto goodFrom = static_cast<size_t>((blockStart(bestFirst) - buffer.First) / sampleBytes);
@@ -333,7 +335,7 @@ Region FindRegion(std::span<const char> bytes, const Reading& r, Samples& buffer
     std::reverse(buffer.Values.begin(), buffer.Values.end());
     k = SoundStart(buffer.Values, channels, big);
     const int64_t end = buffer.First + static_cast<int64_t>(buffer.Values.size() - k) * sampleBytes;
-    return {start, start + std::max<int64_t>(0, end - start) / frameBytes * frameBytes};
+    return Region{start, start + std::max<int64_t>(0, end - start) / frameBytes * frameBytes};
 }
 
 }  // namespace
@@ -356,11 +358,11 @@ FormatDetection DetectFormat(std::span<const char> bytes, std::stop_token stop, 
     FormatDetection result;
     const bool confident = confidences[order[0]] >= kConfident;
     for (size_t n = 0; confident && n < kMaxGuesses && confidences[order[n]] >= kListed; ++n) {
-        if (stop.stop_requested()) return {AnalysisEnd::Stopped, {}};
         const Reading& r = readings[order[n]];
-        const Region region = FindRegion(bytes, r, buffer);
-        result.Guesses.push_back({r.Layout, static_cast<int32_t>(region.Start % r.Layout.FrameBytes()),
-                                  confidences[order[n]], region.Start, region.End});
+        const std::optional<Region> region = FindRegion(bytes, r, buffer, stop);
+        if (!region) return {AnalysisEnd::Stopped, {}};
+        result.Guesses.push_back({r.Layout, static_cast<int32_t>(region->Start % r.Layout.FrameBytes()),
+                                  confidences[order[n]], region->Start, region->End});
         progress.Set(static_cast<int32_t>(80 + 20 * (n + 1) / kMaxGuesses));
     }
     progress.Set(100);

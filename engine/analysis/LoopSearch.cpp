@@ -199,6 +199,10 @@ Run MatchingRun(const MonoSignal& signal, int64_t soundEnd, int64_t lag) {
     return {end, static_cast<double>(blocks.size() * kBlockFrames) / signal.Rate};
 }
 
+// A format typed as zero or fewer channels, or at zero hertz or less, has no frames or no time
+// to search in.
+bool HasFrames(PcmLayout layout, int32_t sampleRate) { return layout.Channels > 0 && sampleRate > 0; }
+
 // The mismatch of what plays after the jump from loopEnd to loopStart with what would have
 // played on.
 double SeamMismatchDb(const MonoSignal& signal, int64_t loopStart, int64_t loopEnd, int64_t frames) {
@@ -210,6 +214,10 @@ double SeamMismatchDb(const MonoSignal& signal, int64_t loopStart, int64_t loopE
 
 LoopSuggestions SuggestLoops(std::span<const char> data, PcmLayout layout, int32_t sampleRate, std::stop_token stop,
                              AnalysisProgress& progress) {
+    if (!HasFrames(layout, sampleRate)) {
+        progress.Set(100);
+        return {};
+    }
     const MonoSignal signal = MonoMix(data, layout, sampleRate);
     progress.Set(10);
     const int64_t soundEnd = SoundEnd(signal.Full);
@@ -248,6 +256,10 @@ LoopSuggestions SuggestLoops(std::span<const char> data, PcmLayout layout, int32
 
 LoopEndFit FitLoopEnd(std::span<const char> data, PcmLayout layout, int32_t sampleRate, int64_t loopStart,
                       int64_t roughEnd, std::stop_token stop, AnalysisProgress& progress) {
+    if (!HasFrames(layout, sampleRate)) {
+        progress.Set(100);
+        return {};
+    }
     const MonoSignal signal = MonoMix(data, layout, sampleRate);
     progress.Set(20);
     const int64_t d = MonoSignal::kDecimation;

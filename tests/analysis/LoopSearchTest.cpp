@@ -166,6 +166,23 @@ TEST(LoopSearch, FitsNoLoopEndWhereThereIsNothingToCompare) {
     }
 }
 
+TEST(LoopSearch, AFormatWithoutFramesOrTimeHasNoLoop) {
+    const Piece piece = Make(PieceKind::ShortTail, 1);
+    const std::vector<char> bytes = EncodePiece(piece, kStereo16);
+    const struct {
+        PcmLayout layout;
+        int32_t rate;
+    } cases[] = {
+        {{SampleEncoding::S16LE, 0}, kRate}, {{SampleEncoding::S16LE, -2}, kRate}, {kStereo16, 0}, {kStereo16, -1}};
+    for (const auto& c : cases) {
+        AnalysisProgress progress;
+        const std::stop_source source;
+        EXPECT_EQ(SuggestLoops(bytes, c.layout, c.rate, source.get_token(), progress).Candidates.size(), 0u) << c.rate;
+        EXPECT_FALSE(FitLoopEnd(bytes, c.layout, c.rate, kRate * 5, kRate * 15, source.get_token(), progress)
+                         .LoopEnd.has_value());
+    }
+}
+
 TEST(LoopSearch, StopsWhenAsked) {
     const Piece piece = Make(PieceKind::ShortTail, 1);
     const std::vector<char> bytes = EncodePiece(piece, kStereo16);
