@@ -78,6 +78,7 @@ void Decode(std::span<const char> bytes, const Reading& r, int64_t from, int64_t
     const auto count = static_cast<size_t>(frames * r.Layout.Channels);
     out.Values.resize(count);
     out.Lanes.resize(laneBits == 0 ? 0 : count);
+    if (count == 0) return;
     const char* p = bytes.data() + out.First;
     if (IsFloat(encoding)) {
         for (size_t i = 0; i < count; ++i, p += sampleBytes) {
@@ -128,8 +129,9 @@ double Roughness(const std::vector<double>& values, size_t channels) {
     }
     if (channels > 1) return curvature / spread;
     double steps[2] = {0, 0};
-    for (size_t j = 1; j < values.size(); ++j)
+    for (size_t j = 1; j < values.size(); ++j) {
         steps[j % 2] += (values[j] - values[j - 1]) * (values[j] - values[j - 1]);
+    }
     const double rhythm = std::max(steps[0], steps[1]) / std::min(steps[0], steps[1]);
     return curvature / spread * rhythm;
 }

@@ -308,21 +308,23 @@ Piece GeneratePiece(const PieceSettings& settings) {
     int64_t frames = 0;
     int64_t fade = 0;
     switch (settings.Kind) {
-    case PieceKind::PassesWithFade:
+    case PieceKind::PassesWithFade: {
         body = Compose(rng, style, settings.LoopBars);
-        frames = intro + rng.Int(2, 3) * loop;
+        const int32_t passes = rng.Int(2, 3);
         fade = static_cast<int64_t>(rng.Real(6, 10) * rate);
-        frames += fade;
+        frames = intro + passes * loop + fade;
         break;
+    }
     case PieceKind::ShortTail:
         body = Compose(rng, style, settings.LoopBars);
         frames = intro + loop + static_cast<int64_t>(rng.Real(2.5, 5) * rate);
         break;
     case PieceKind::IntroEndsLikeLoop:
         body = Compose(rng, style, settings.LoopBars);
-        for (const Note& note : body) {
-            if (note.Start >= loop - bar)
-                timeline.push_back({note.Start - loop + intro, note.Plays, note.Pitch, note.Length, note.Velocity});
+        for (Note note : body) {  // the loop's last bar ends the intro as well
+            if (note.Start < loop - bar) continue;
+            note.Start += intro - loop;
+            timeline.push_back(note);
         }
         piece.LoopStart = intro - bar;
         frames = intro + 2 * loop + static_cast<int64_t>(rng.Real(2, 4) * rate);
