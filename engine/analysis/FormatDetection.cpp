@@ -110,28 +110,25 @@ double Curvature(const std::vector<double>& values, size_t j, size_t channels) {
 // from odd to even, or the other way: sound read as it is has no such rhythm, stereo read as
 // mono has, between steps within a frame and steps to the next frame (all within-frame steps
 // are 0 when the channels are the same).
+// Readings have one channel or two.
 double Roughness(const std::vector<double>& values, size_t channels) {
     const size_t frames = values.size() / channels;
     if (frames < 8) return kNone;
-    if (std::any_of(values.begin(), values.end(), [](double x) { return std::isinf(x); })) return kInfinite;
-    double spread = 0;
-    for (size_t c = 0; c < channels; ++c) {
-        double sum = 0;
-        for (size_t j = c; j < values.size(); j += channels) sum += values[j];
-        const double mean = sum / static_cast<double>(frames);
-        for (size_t j = c; j < values.size(); j += channels) spread += (values[j] - mean) * (values[j] - mean);
+    double sum[2] = {0, 0}, squares = 0, curvature = 0, steps[2] = {0, 0};
+    for (size_t j = 0; j < values.size(); ++j) {
+        const double x = values[j];
+        if (std::isinf(x)) return kInfinite;
+        sum[j % channels] += x;
+        squares += x * x;
+        if (j >= 2 * channels) {
+            const double d = Curvature(values, j, channels);
+            curvature += d * d;
+        }
+        if (j >= 1) steps[j % 2] += (x - values[j - 1]) * (x - values[j - 1]);
     }
+    const double spread = squares - (sum[0] * sum[0] + sum[1] * sum[1]) / static_cast<double>(frames);
     if (spread < kSilentPower * static_cast<double>(values.size())) return kNone;
-    double curvature = 0;
-    for (size_t j = 2 * channels; j < values.size(); ++j) {
-        const double d = Curvature(values, j, channels);
-        curvature += d * d;
-    }
     if (channels > 1) return curvature / spread;
-    double steps[2] = {0, 0};
-    for (size_t j = 1; j < values.size(); ++j) {
-        steps[j % 2] += (values[j] - values[j - 1]) * (values[j] - values[j - 1]);
-    }
     const double rhythm = std::max(steps[0], steps[1]) / std::min(steps[0], steps[1]);
     return curvature / spread * rhythm;
 }
