@@ -1,11 +1,14 @@
 #include "CommandLine.h"
 
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "DetectCommand.h"
 #include "ExtractCommand.h"
+#include "SuggestCommand.h"
 #include "TaskCommand.h"
 
 namespace {
@@ -39,6 +42,10 @@ int RunCommandLine(int argc, char** argv) {
     extract.AddTo(app);
     TaskCommand task;
     task.AddTo(app);
+    DetectCommand detect;
+    detect.AddTo(app);
+    SuggestCommand suggest;
+    suggest.AddTo(app);
     try {
         app.parse(Arguments(argc, argv));
     } catch (const CLI::ParseError& e) {
@@ -47,5 +54,7 @@ int RunCommandLine(int argc, char** argv) {
     }
     if (extract.Chosen()) return extract.Run();
     if (task.Chosen()) return task.Run();
+    if (detect.Chosen()) return detect.Run(std::cout);
+    if (suggest.Chosen()) return suggest.Run(std::cout);
     return kUsageError;
 }

@@ -33,6 +33,8 @@ ConsolePlatform::~ConsolePlatform() {
     for (int signal : kStopSignals) std::signal(signal, SIG_DFL);
 }
 
+bool ConsolePlatform::Interrupted() const { return gInterrupted != 0; }
+
 int ConsolePlatform::ExitStatus(bool succeeded) const {
     if (gInterrupted) return 130;
     return succeeded && !errorShown_ ? 0 : 1;

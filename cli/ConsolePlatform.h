@@ -22,6 +22,9 @@ public:
     // exit button's handler goes here.
     void OnInterrupt(std::function<void()> exitButton) { exitButton_ = std::move(exitButton); }
 
+    // Whether Ctrl-C has been pressed, for work that polls rather than runs the form.
+    bool Interrupted() const;
+
     // The exit status of a command whose job succeeded or not: 130 after Ctrl-C, 1 when it
     // failed or an unexpected error was shown, 0 otherwise.
     int ExitStatus(bool succeeded) const;

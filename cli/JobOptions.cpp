@@ -35,6 +35,10 @@ void JobOptions::AddTo(CLI::App& command) {
     auto* fade = command.add_option("--fade", FadeSeconds, "Fade-out length in whole seconds")->capture_default_str();
     auto* noFade = command.add_flag("--no-fade", NoFade, "No fade-out after the loop passes");
     fade->excludes(noFade);
+    AddFormatTo(command);
+}
+
+void JobOptions::AddFormatTo(CLI::App& command) {
     command.add_option("--rate", Rate, "Sample rate in Hz")->capture_default_str();
     command.add_option("--bits", Bits, "Bits per sample of one channel")->capture_default_str();
     auto* mono = command.add_flag("--mono", Mono, "One channel");

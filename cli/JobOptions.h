@@ -21,6 +21,8 @@ struct JobOptions {
     std::string Length;
 
     void AddTo(CLI::App& command);
+    // Only the format options: --rate, --bits, --mono and --stereo.
+    void AddFormatTo(CLI::App& command);
     // Sets the values as the user's typing and clicks would.
     void ApplyTo(FormValues& values) const;
 };

@@ -1,6 +1,46 @@
 #include "PcmSamples.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
 namespace {
+
+enum class NumberKind { Unsigned, Signed, Float };
+
+struct Traits {
+    std::string_view Name;
+    int Bytes;
+    bool BigEndian;
+    NumberKind Kind;
+};
+
+// In the order of SampleEncoding.
+constexpr Traits kTraits[] = {
+    {"u8", 1, false, NumberKind::Unsigned},
+    {"s8", 1, false, NumberKind::Signed},
+    {"s16le", 2, false, NumberKind::Signed},
+    {"s16be", 2, true, NumberKind::Signed},
+    {"s24le", 3, false, NumberKind::Signed},
+    {"s24be", 3, true, NumberKind::Signed},
+    {"s32le", 4, false, NumberKind::Signed},
+    {"s32be", 4, true, NumberKind::Signed},
+    {"f32le", 4, false, NumberKind::Float},
+    {"f32be", 4, true, NumberKind::Float},
+};
+static_assert(std::size(kTraits) == kAllEncodings.size());
+
+const Traits& TraitsOf(SampleEncoding encoding) { return kTraits[static_cast<size_t>(encoding)]; }
+
+// The sample's bytes as one unsigned number, most significant byte as the byte order says.
+uint64_t ReadRaw(const char* p, const Traits& t) {
+    uint64_t raw = 0;
+    for (int i = 0; i < t.Bytes; ++i) {
+        const int at = t.BigEndian ? i : t.Bytes - 1 - i;
+        raw = (raw << 8) | static_cast<uint8_t>(p[at]);
+    }
+    return raw;
+}
 
 // One loop per encoding, with the width known, so that the compiler vectorizes it.
 
@@ -20,19 +60,18 @@ void DecodeSignedLevels(const char* p, std::span<int16_t> levels) {
 
 }  // namespace
 
-int SampleBytes(SampleEncoding encoding) {
-    switch (encoding) {
-    case SampleEncoding::U8:
-        return 1;
-    case SampleEncoding::S16LE:
-        return 2;
-    case SampleEncoding::S24LE:
-        return 3;
-    case SampleEncoding::S32LE:
-        break;
+std::string_view EncodingName(SampleEncoding encoding) { return TraitsOf(encoding).Name; }
+
+std::optional<SampleEncoding> EncodingFromName(std::string_view name) {
+    for (SampleEncoding encoding : kAllEncodings) {
+        if (EncodingName(encoding) == name) return encoding;
     }
-    return 4;
+    return std::nullopt;
 }
+
+int SampleBytes(SampleEncoding encoding) { return TraitsOf(encoding).Bytes; }
+
+bool IsFloat(SampleEncoding encoding) { return TraitsOf(encoding).Kind == NumberKind::Float; }
 
 SampleEncoding IntegerEncodingForWidth(int bytePerSample) {
     switch (bytePerSample) {
@@ -48,22 +87,54 @@ SampleEncoding IntegerEncodingForWidth(int bytePerSample) {
 }
 
 int64_t DecodeSample(const char* p, SampleEncoding encoding) {
-    if (encoding == SampleEncoding::U8) return int64_t{static_cast<uint8_t>(p[0])} - 128;
-    const int bytes = SampleBytes(encoding);
-    uint64_t raw = 0;
-    for (int i = 0; i < bytes; ++i) raw |= uint64_t{static_cast<uint8_t>(p[i])} << (8 * i);
-    const int shift = 64 - 8 * bytes;
+    const Traits& t = TraitsOf(encoding);
+    const uint64_t raw = ReadRaw(p, t);
+    const int bits = 8 * t.Bytes;
+    if (t.Kind == NumberKind::Unsigned) return static_cast<int64_t>(raw) - (int64_t{1} << (bits - 1));
+    const int shift = 64 - bits;
     return static_cast<int64_t>(raw << shift) >> shift;  // sign-extend
 }
 
 void EncodeSample(char* p, SampleEncoding encoding, int64_t value) {
-    if (encoding == SampleEncoding::U8) value += 128;
+    const Traits& t = TraitsOf(encoding);
+    if (t.Kind == NumberKind::Unsigned) value += int64_t{1} << (8 * t.Bytes - 1);
     const auto raw = static_cast<uint64_t>(value);
-    const int bytes = SampleBytes(encoding);
-    for (int i = 0; i < bytes; ++i) p[i] = static_cast<char>(static_cast<uint8_t>(raw >> (8 * i)));
+    for (int i = 0; i < t.Bytes; ++i) {
+        const int at = t.BigEndian ? t.Bytes - 1 - i : i;
+        p[at] = static_cast<char>(static_cast<uint8_t>(raw >> (8 * i)));
+    }
+}
+
+double DecodeNormalised(const char* p, SampleEncoding encoding) {
+    const Traits& t = TraitsOf(encoding);
+    if (t.Kind == NumberKind::Float) return std::bit_cast<float>(static_cast<uint32_t>(ReadRaw(p, t)));
+    return std::ldexp(static_cast<double>(DecodeSample(p, encoding)), 1 - 8 * t.Bytes);
+}
+
+size_t DecodeFrames(std::span<const char> bytes, PcmLayout layout, int32_t channel, std::span<float> out) {
+    const auto frameBytes = static_cast<size_t>(layout.FrameBytes());
+    const auto sampleBytes = static_cast<size_t>(SampleBytes(layout.Encoding));
+    const size_t frames = std::min(out.size(), frameBytes == 0 ? 0 : bytes.size() / frameBytes);
+    const size_t first = channel == kMixedChannels ? 0 : static_cast<size_t>(channel);
+    const size_t count = channel == kMixedChannels ? static_cast<size_t>(layout.Channels) : 1;
+    for (size_t f = 0; f < frames; ++f) {
+        const char* p = bytes.data() + f * frameBytes + first * sampleBytes;
+        double sum = 0;
+        for (size_t c = 0; c < count; ++c, p += sampleBytes) {
+            const double value = DecodeNormalised(p, layout.Encoding);
+            if (std::isfinite(value)) sum += value;
+        }
+        out[f] = static_cast<float>(sum / static_cast<double>(count));
+    }
+    return frames;
 }
 
 int16_t SampleLevel(const char* p, SampleEncoding encoding) {
+    if (IsFloat(encoding)) {
+        const double value = DecodeNormalised(p, encoding);
+        if (!(value == value)) return 0;  // not a number draws as silence
+        return static_cast<int16_t>(std::clamp(value * 32768.0, -32768.0, 32767.0));
+    }
     const int64_t value = DecodeSample(p, encoding);
     const int shift = 8 * SampleBytes(encoding) - 16;
     return static_cast<int16_t>(shift >= 0 ? value >> shift : value * (int64_t{1} << -shift));
@@ -79,5 +150,12 @@ void DecodeLevels(const char* bytes, SampleEncoding encoding, std::span<int16_t>
         return DecodeSignedLevels<3>(bytes, levels);
     case SampleEncoding::S32LE:
         return DecodeSignedLevels<4>(bytes, levels);
+    default:  // the rarer encodings take the general road
+        break;
+    }
+    const int step = SampleBytes(encoding);
+    for (int16_t& level : levels) {
+        level = SampleLevel(bytes, encoding);
+        bytes += step;
     }
 }

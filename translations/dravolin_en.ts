@@ -533,5 +533,20 @@
         <comment>UnreadableLength</comment>
         <translation>The length cannot be read (seconds, or M:SS)</translation>
     </message>
+    <message>
+        <source>解析中</source>
+        <comment>Analysing</comment>
+        <translation>Analysing</translation>
+    </message>
+    <message>
+        <source>PCMらしいデータが見つかりません</source>
+        <comment>NoPcmFound</comment>
+        <translation>No PCM-like data found</translation>
+    </message>
+    <message>
+        <source>ループが見つかりません</source>
+        <comment>NoLoopFound</comment>
+        <translation>No loop found</translation>
+    </message>
 </context>
 </TS>

@@ -55,6 +55,9 @@ enum class TextId {
     LoopInfoTooShort,
     LoopInfoNotWholeFrames,
     UnreadableLength,
+    Analysing,         // the progress caption's first piece while an analysis runs
+    NoPcmFound,
+    NoLoopFound,
     // Labels and buttons that change
     LoopCount,         // %1 loop count
     Seconds,           // %1 seconds

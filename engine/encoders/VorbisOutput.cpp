@@ -7,7 +7,6 @@
 #include "CheckedFile.h"
 #include "EncodedOutput.h"
 #include "FrameBlocks.h"
-#include "IntegerSamples.h"
 #include "LoopTags.h"
 #include "VorbisChannelOrder.h"
 
@@ -52,7 +51,6 @@ private:
     CheckedFile file_;
     SampleEncoding encoding_;
     std::vector<int> sourceChannels_;  // of each Vorbis channel, in WAV order
-    float scale_;  // to ±1; a checked format holds integers
     vorbis_info info_{};
     vorbis_comment comment_{};
     vorbis_dsp_state dsp_{};
@@ -67,7 +65,6 @@ VorbisOutput::VorbisOutput(std::FILE* file, const EncoderFormat& format, const s
     : file_(file),
       encoding_(format.Encoding),
       sourceChannels_(WaveChannelOfVorbisChannel(format.Channels)),
-      scale_(1.0f / static_cast<float>(int64_t{1} << (IntegerBits(format.Encoding).value_or(1) - 1))),
       blocks_(static_cast<size_t>(SampleBytes(format.Encoding) * format.Channels), kFramesPerBlock,
               [this](std::span<const char> wholeFrames) { return Encode(wholeFrames); }) {
     vorbis_info_init(&info_);
@@ -122,7 +119,7 @@ bool VorbisOutput::Encode(std::span<const char> wholeFrames) {
     for (size_t v = 0; v < sourceChannels_.size(); ++v) {
         const char* p = wholeFrames.data() + static_cast<size_t>(sourceChannels_[v]) * sampleBytes;
         for (size_t i = 0; i < frames; ++i, p += frameBytes) {
-            channels[v][i] = static_cast<float>(DecodeSample(p, encoding_)) * scale_;
+            channels[v][i] = static_cast<float>(DecodeNormalised(p, encoding_));
         }
     }
     vorbis_analysis_wrote(&dsp_, static_cast<int>(frames));
@@ -164,7 +161,6 @@ bool VorbisOutput::Finish() {
 }  // namespace
 
 std::optional<EncoderRefusal> CheckVorbisFormat(const EncoderFormat& format) {
-    if (!IntegerBits(format.Encoding)) return EncoderRefusal::UnsupportedWidth;
     if (format.Channels < 1 || format.Channels > kMaxChannels) return EncoderRefusal::UnsupportedChannels;
     if (format.SampleRate <= 0) return EncoderRefusal::UnsupportedRate;
     // Only the library knows which rates its setups cover.

@@ -1,0 +1,247 @@
+// Accuracy and speed of the analyses over many seeded synthetic pieces: format detection on
+// excerpts in every encoding behind junk, refusal of bytes that are no sound, and loop
+// suggestions for every kind of piece. Not a test: it prints figures against the goals.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FormatDetection.h"
+#include "LoopSearch.h"
+#include "MusicGenerator.h"
+
+namespace {
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+double Percent(int64_t part, int64_t whole) {
+    return whole == 0 ? 0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
+}
+
+struct Timing {
+    std::vector<double> Seconds;
+    void Add(double s) { Seconds.push_back(s); }
+    double Mean() const {
+        double sum = 0;
+        for (double s : Seconds) sum += s;
+        return Seconds.empty() ? 0 : sum / static_cast<double>(Seconds.size());
+    }
+    double Max() const { return Seconds.empty() ? 0 : *std::max_element(Seconds.begin(), Seconds.end()); }
+};
+
+FormatDetection Detect(const std::vector<char>& bytes, Timing& timing) {
+    std::stop_source source;
+    AnalysisProgress progress;
+    const double start = Now();
+    FormatDetection result = DetectFormat(bytes, source.get_token(), progress);
+    timing.Add(Now() - start);
+    return result;
+}
+
+constexpr int32_t kRates[] = {11025, 22050, 32000, 44100, 48000};
+
+// An excerpt of a piece in a random layout, behind a random junk header (or none) and before
+// a random junk trailer (or none); right when the first guess has the layout and the
+// alignment of the sound, or the alignment of the sound with its channels swapped.
+void BenchmarkDetection(uint32_t seeds, bool verbose) {
+    int64_t trials = 0, right = 0, startExact = 0, refused = 0;
+    Timing timing;
+    for (uint32_t seed = 1; seed <= seeds; ++seed) {
+        std::mt19937 rng(seed);
+        PieceSettings settings;
+        settings.Kind = static_cast<PieceKind>(rng() % 5);
+        settings.Seed = seed;
+        settings.SampleRate = kRates[rng() % std::size(kRates)];
+        settings.LoopBars = 4;
+        Piece piece = GeneratePiece(settings);
+        // Quieter pieces, and now and then stereo with both channels alike.
+        const double gain = std::pow(10.0, -static_cast<double>(rng() % 25) / 20);
+        const bool dualMono = rng() % 5 == 0;
+        for (size_t i = 0; i < piece.Left.size(); ++i) {
+            piece.Left[i] *= static_cast<float>(gain);
+            piece.Right[i] = dualMono ? piece.Left[i] : piece.Right[i] * static_cast<float>(gain);
+        }
+        for (int layouts = 0; layouts < 2; ++layouts) {
+            const PcmLayout layout{kAllEncodings[rng() % kAllEncodings.size()], static_cast<int32_t>(1 + rng() % 2)};
+            const std::vector<char> pcm = EncodePiece(piece, layout);
+            const auto frameBytes = static_cast<size_t>(layout.FrameBytes());
+            const size_t frames = pcm.size() / frameBytes;
+            const size_t length = std::min<size_t>(frames, static_cast<size_t>(settings.SampleRate) * (3 + rng() % 12));
+            const size_t from = rng() % (frames - length + 1);
+            const size_t header = rng() % 2 == 0 ? 0 : 1 + rng() % 8192;
+            std::vector<char> bytes = RandomBytes(header, seed * 7 + static_cast<uint32_t>(layouts));
+            bytes.insert(bytes.end(), pcm.begin() + static_cast<std::ptrdiff_t>(from * frameBytes),
+                         pcm.begin() + static_cast<std::ptrdiff_t>((from + length) * frameBytes));
+            const std::vector<char> trailer = RandomBytes(rng() % 3 == 0 ? rng() % 4096 : 0, seed * 13);
+            bytes.insert(bytes.end(), trailer.begin(), trailer.end());
+
+            const FormatDetection result = Detect(bytes, timing);
+            ++trials;
+            bool ok = false;
+            if (result.Guesses.empty()) {
+                ++refused;
+            } else {
+                const FormatGuess& g = result.Guesses[0];
+                const auto shift = static_cast<int32_t>(
+                    (g.Alignment - static_cast<int64_t>(header % frameBytes) + static_cast<int64_t>(frameBytes)) %
+                    static_cast<int64_t>(frameBytes));
+                ok = g.Layout == layout &&
+                     (shift == 0 || (layout.Channels == 2 && shift == SampleBytes(layout.Encoding)));
+                if (ok && g.DataStart == static_cast<int64_t>(header)) ++startExact;
+            }
+            right += ok ? 1 : 0;
+            if (verbose && !ok) {
+                std::printf("  seed %u: %s %dch%s header %zu at %d Hz, %.0f dB:", seed,
+                            std::string(EncodingName(layout.Encoding)).c_str(), layout.Channels,
+                            dualMono ? " (alike)" : "", header, settings.SampleRate, 20 * std::log10(gain));
+                for (const FormatGuess& g : result.Guesses) {
+                    std::printf(" [%s %dch align %d conf %.3f %lld-%lld]",
+                                std::string(EncodingName(g.Layout.Encoding)).c_str(), g.Layout.Channels, g.Alignment,
+                                g.Confidence, static_cast<long long>(g.DataStart), static_cast<long long>(g.DataEnd));
+                }
+                std::printf("\n");
+            }
+        }
+    }
+    std::printf(
+        "detection:        %.1f %% right of %lld (goal >= 98 %%), %.1f %% refused, start exact in %.1f %% of the "
+        "right\n",
+        Percent(right, trials), static_cast<long long>(trials), Percent(refused, trials), Percent(startExact, right));
+    std::printf("detection speed:  %.1f ms per file on average, %.1f ms at most (goal <= 100 ms)\n",
+                1000 * timing.Mean(), 1000 * timing.Max());
+}
+
+// Bytes that are no sound: uniform random, skewed random (like packed tables) and text.
+std::vector<char> NoSound(uint32_t seed) {
+    std::mt19937 rng(seed);
+    const size_t size = 50000 + rng() % 2000000;
+    std::vector<char> bytes(size);
+    switch (seed % 3) {
+    case 0:
+        return RandomBytes(size, seed);
+    case 1:
+        for (char& b : bytes) {
+            const uint32_t r = rng() % 64;
+            b = static_cast<char>(r < 32 ? r % 4 : rng());
+        }
+        return bytes;
+    default: {
+        static const char* const kWords[] = {"the ", "music ", "loop ", "of ", "and ",   "data ", "file ", "sound ",
+                                             "is ",  "a ",     "in ",   "to ", "start ", "end ",  "\n"};
+        bytes.clear();
+        while (bytes.size() < size) {
+            const std::string word = kWords[rng() % std::size(kWords)];
+            bytes.insert(bytes.end(), word.begin(), word.end());
+        }
+        return bytes;
+    }
+    }
+}
+
+void BenchmarkRefusal(uint32_t seeds, bool verbose) {
+    int64_t refused = 0;
+    Timing timing;
+    for (uint32_t seed = 1; seed <= seeds; ++seed) {
+        const FormatDetection result = Detect(NoSound(seed), timing);
+        refused += result.Guesses.empty() ? 1 : 0;
+        if (verbose && !result.Guesses.empty()) {
+            const FormatGuess& g = result.Guesses[0];
+            std::printf("  no sound %u taken for %s %dch conf %.3f\n", seed,
+                        std::string(EncodingName(g.Layout.Encoding)).c_str(), g.Layout.Channels, g.Confidence);
+        }
+    }
+    std::printf("non-PCM refused:  %.1f %% of %u (goal >= 99 %%), %.1f ms per file on average\n",
+                Percent(refused, seeds), seeds, 1000 * timing.Mean());
+}
+
+// The piece's loop: its length to the frame, starting no later than three seconds after the
+// music starts to repeat, and seamless (within -20 dB) from there, reverb and all.
+bool IsTheLoop(const Piece& piece, const LoopCandidate& c) {
+    return c.LoopEnd - c.LoopStart == piece.LoopFrames && c.LoopEnd <= piece.Frames() &&
+           c.LoopStart <= piece.LoopStart + 3 * int64_t{piece.SampleRate} &&
+           LoopSeamError(piece, c.LoopStart, c.LoopEnd) <= 0.01;
+}
+
+constexpr const char* kKindNames[] = {"passes with a fade", "a short tail", "an intro that ends like the loop",
+                                      "a phrase repeated inside the loop", "no repeat"};
+
+// Loop suggestions for pieces of every kind: right when a suggestion has the piece's loop
+// length to the frame and starts where the music repeats, before the reverb of the intro
+// has died away at the latest.
+void BenchmarkLoops(uint32_t seeds, bool verbose) {
+    constexpr PcmLayout kLayouts[] = {{SampleEncoding::S16LE, 2},
+                                      {SampleEncoding::S16LE, 1},
+                                      {SampleEncoding::U8, 2},
+                                      {SampleEncoding::F32LE, 2},
+                                      {SampleEncoding::S24BE, 1}};
+    constexpr int32_t kLoopRates[] = {22050, 32000, 44100, 48000};
+    double searchSeconds = 0, audioMinutes = 0;
+    for (int kind = 0; kind < 5; ++kind) {
+        int64_t first = 0, topFive = 0, claimed = 0;
+        for (uint32_t seed = 1; seed <= seeds; ++seed) {
+            std::mt19937 rng(seed * 31 + static_cast<uint32_t>(kind));
+            PieceSettings settings;
+            settings.Kind = static_cast<PieceKind>(kind);
+            settings.Seed = seed * 101 + static_cast<uint32_t>(kind);
+            settings.SampleRate = kLoopRates[rng() % std::size(kLoopRates)];
+            const Piece piece = GeneratePiece(settings);
+            const PcmLayout layout = kLayouts[rng() % std::size(kLayouts)];
+            const std::vector<char> bytes = EncodePiece(piece, layout);
+
+            std::stop_source source;
+            AnalysisProgress progress;
+            const double start = Now();
+            const LoopSuggestions result =
+                SuggestLoops(bytes, layout, settings.SampleRate, source.get_token(), progress);
+            searchSeconds += Now() - start;
+            audioMinutes += static_cast<double>(piece.Frames()) / settings.SampleRate / 60;
+
+            auto right = [&](const LoopCandidate& c) { return IsTheLoop(piece, c); };
+            const auto& candidates = result.Candidates;
+            const size_t shown = std::min<size_t>(candidates.size(), 5);
+            const bool isFirst = !candidates.empty() && right(candidates[0]);
+            const bool inTopFive =
+                std::any_of(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(shown), right);
+            first += isFirst ? 1 : 0;
+            topFive += inTopFive ? 1 : 0;
+            claimed += candidates.empty() ? 0 : 1;
+            const bool wrong = piece.LoopFrames == 0 ? !candidates.empty() : !isFirst;
+            if (verbose && wrong) {
+                std::printf("  %s, seed %u, %s %dch %d Hz: loop %lld from %lld:", kKindNames[kind], settings.Seed,
+                            std::string(EncodingName(layout.Encoding)).c_str(), layout.Channels, settings.SampleRate,
+                            static_cast<long long>(piece.LoopFrames), static_cast<long long>(piece.LoopStart));
+                for (size_t i = 0; i < shown; ++i) {
+                    std::printf(" [%lld from %lld, conf %.2f, %.0f dB]",
+                                static_cast<long long>(candidates[i].LoopEnd - candidates[i].LoopStart),
+                                static_cast<long long>(candidates[i].LoopStart), candidates[i].Confidence,
+                                candidates[i].SeamMismatchDb);
+                }
+                std::printf("\n");
+            }
+        }
+        if (kind == 4) {
+            std::printf("%-34s no repeat claimed in %.1f %% of %u (goal >= 99 %%)\n", kKindNames[kind],
+                        Percent(seeds - claimed, seeds), seeds);
+        } else {
+            std::printf("%-34s first %.1f %%, top five %.1f %% of %u (goal: %s)\n", kKindNames[kind],
+                        Percent(first, seeds), Percent(topFive, seeds), seeds,
+                        kind == 3 ? "top five >= 98 %" : "first >= 95 %");
+        }
+    }
+    std::printf("suggestion speed: %.3f s per minute of audio (goal <= 0.5 s)\n", searchSeconds / audioMinutes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const auto seeds = static_cast<uint32_t>(argc > 1 ? std::max(1, std::atoi(argv[1])) : 200);
+    const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
+    BenchmarkLoops(seeds / 4, verbose);
+    BenchmarkDetection(seeds, verbose);
+    BenchmarkRefusal(seeds, verbose);
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "AnalysisRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <semaphore>
+#include <thread>
+
+#include "FileStreams.h"
+#include "TextCatalog.h"
+
+std::optional<std::vector<char>> ReadFileBytes(const std::string& path, int64_t start, int64_t end) {
+    InputFile in = InputFile::Open(path);
+    if (!in.IsOpen()) return std::nullopt;
+    const int64_t length = in.Length();
+    const int64_t from = std::clamp<int64_t>(start, 0, length);
+    const int64_t to = end < 0 ? length : std::clamp(end, from, length);
+    std::vector<char> bytes(static_cast<size_t>(to - from));
+    if (!in.Seek(from) || in.Read(bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
+    return bytes;
+}
+
+void RunAnalysis(ConsolePlatform& platform, const std::string& subject,
+                 const std::function<void(std::stop_token, AnalysisProgress&)>& analysis) {
+    AnalysisProgress progress;
+    std::binary_semaphore finished(0);
+    std::exception_ptr failure;
+    std::jthread worker([&](std::stop_token stop) {
+        try {
+            analysis(stop, progress);
+        } catch (...) {  // out of memory, say: thrown again on this thread
+            failure = std::current_exception();
+        }
+        finished.release();
+    });
+    do {
+        if (platform.Interrupted()) worker.request_stop();
+        const std::string percent = std::to_string(progress.Percent.load(std::memory_order_relaxed));
+        platform.SetCaption(Text(TextId::ProgressCaption, {Text(TextId::Analysing), percent, subject}),
+                            CaptionKind::Progress);
+    } while (!finished.try_acquire_for(std::chrono::milliseconds(50)));
+    platform.SetCaption(Text(TextId::AppTitle), CaptionKind::Plain);
+    if (failure) std::rethrow_exception(failure);
+}
+
+bool AnalyseFile(ConsolePlatform& platform, const std::string& path, int64_t start, int64_t end,
+                 const std::function<void(std::span<const char>, std::stop_token, AnalysisProgress&)>& analysis) {
+    const std::optional<std::vector<char>> bytes = ReadFileBytes(path, start, end);
+    if (!bytes) {
+        platform.MessageBox(Text(TextId::OpenFailed), path, {});
+        return false;
+    }
+    try {
+        RunAnalysis(platform, path,
+                    [&](std::stop_token stop, AnalysisProgress& progress) { analysis(*bytes, stop, progress); });
+    } catch (const std::exception& e) {
+        platform.ShowError(e.what());
+        return false;
+    }
+    return !platform.Interrupted();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "AnalysisProgress.h"
+#include "ConsolePlatform.h"
+
+// The bytes of a file from start to end (negative: the file's end), cut to the file; none
+// when it cannot be opened or read.
+std::optional<std::vector<char>> ReadFileBytes(const std::string& path, int64_t start, int64_t end);
+
+// Runs an analysis on a worker thread until it returns, while this thread shows its progress
+// on the console for subject and passes Ctrl-C on as a stop request. What the analysis throws
+// is thrown again here.
+void RunAnalysis(ConsolePlatform& platform, const std::string& subject,
+                 const std::function<void(std::stop_token, AnalysisProgress&)>& analysis);
+
+// Reads the bytes of path from start to end and runs the analysis over them as RunAnalysis
+// does. False, with the message shown, when the file cannot be read or the analysis throws;
+// false as well after Ctrl-C.
+bool AnalyseFile(ConsolePlatform& platform, const std::string& path, int64_t start, int64_t end,
+                 const std::function<void(std::span<const char>, std::stop_token, AnalysisProgress&)>& analysis);

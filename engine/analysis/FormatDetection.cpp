@@ -1,0 +1,369 @@
+#include "FormatDetection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+// Windows of whole frames for every layout (1, 2, 3, 4, 6 and 8 bytes), spread over the bytes.
+constexpr int64_t kWindowBytes = 3072;
+constexpr int64_t kWindows = 32;
+// Blocks in which the PCM-like region is looked for.
+constexpr int64_t kBlockFrames = 1024;
+// A mean square below this (about -90 dB of full scale) leaves nothing to judge by.
+constexpr double kSilentPower = 1e-9;
+// White noise has a roughness of 6. A reading this rough or rougher is no sound; one this
+// smooth or smoother surely is; a window of junk counts as the roughest, however wild.
+constexpr double kNoiseRoughness = 3.0;
+constexpr double kSoundRoughness = 1.0;
+constexpr double kRoughest = 10.0;
+// The low lane of white noise scores 1, that of a smooth signal near 0.
+constexpr double kMinLaneNoise = 0.1;
+// A float beyond this is no sound.
+constexpr double kFloatLimit = 4.0;
+constexpr double kConfident = 0.5;
+constexpr double kListed = 0.01;
+constexpr size_t kMaxGuesses = 5;
+constexpr double kInfinite = std::numeric_limits<double>::infinity();
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+
+struct Reading {
+    PcmLayout Layout;
+    int32_t Alignment = 0;
+};
+
+// Every reading. Stereo alignments of a whole sample or more repeat those below with the
+// channels swapped, so they are left out.
+std::vector<Reading> AllReadings() {
+    std::vector<Reading> readings;
+    for (SampleEncoding encoding : kAllEncodings) {
+        for (int32_t channels : {1, 2}) {
+            for (int32_t alignment = 0; alignment < SampleBytes(encoding); ++alignment) {
+                readings.push_back({{encoding, channels}, alignment});
+            }
+        }
+    }
+    return readings;
+}
+
+// The bits below the top of an integer sample that sound fills with noise: the low byte, or
+// the low 16 bits of a 32-bit sample. None for 8-bit and float samples.
+int LaneBits(SampleEncoding encoding) {
+    if (IsFloat(encoding) || SampleBytes(encoding) == 1) return 0;
+    return SampleBytes(encoding) == 4 ? 16 : 8;
+}
+
+int64_t FirstFrameFrom(int64_t from, const Reading& r) {
+    const int64_t frameBytes = r.Layout.FrameBytes();
+    return from + ((r.Alignment - from) % frameBytes + frameBytes) % frameBytes;
+}
+
+// The interleaved samples of a reading's whole frames in a stretch of bytes; a float that is
+// no sound reads as infinite. Lanes are kept for readings that have them.
+struct Samples {
+    int64_t First = 0;  // the byte of the first sample
+    std::vector<double> Values;
+    std::vector<uint32_t> Lanes;
+};
+
+void Decode(std::span<const char> bytes, const Reading& r, int64_t from, int64_t to, Samples& out) {
+    const SampleEncoding encoding = r.Layout.Encoding;
+    const int64_t sampleBytes = SampleBytes(encoding);
+    const int laneBits = LaneBits(encoding);
+    const uint32_t laneMask = (uint32_t{1} << laneBits) - 1;
+    out.First = FirstFrameFrom(from, r);
+    const int64_t frames = std::max<int64_t>(0, (to - out.First) / r.Layout.FrameBytes());
+    const auto count = static_cast<size_t>(frames * r.Layout.Channels);
+    out.Values.resize(count);
+    out.Lanes.resize(laneBits == 0 ? 0 : count);
+    if (count == 0) return;
+    const char* p = bytes.data() + out.First;
+    if (IsFloat(encoding)) {
+        for (size_t i = 0; i < count; ++i, p += sampleBytes) {
+            const double value = DecodeNormalised(p, encoding);
+            out.Values[i] = std::abs(value) <= kFloatLimit ? value : kInfinite;
+        }
+        return;
+    }
+    const double scale = std::ldexp(1.0, 1 - 8 * static_cast<int>(sampleBytes));
+    for (size_t i = 0; i < count; ++i, p += sampleBytes) {
+        const int64_t value = DecodeSample(p, encoding);
+        out.Values[i] = static_cast<double>(value) * scale;
+        if (laneBits != 0) out.Lanes[i] = static_cast<uint32_t>(value) & laneMask;
+    }
+}
+
+// The second difference at sample j of interleaved samples, within j's channel.
+double Curvature(const std::vector<double>& values, size_t j, size_t channels) {
+    return values[j] - 2 * values[j - channels] + values[j - 2 * channels];
+}
+
+// Σ(Δ²x)² / Σ(x − x̄)² over all channels, Δ²x the second difference within a channel: 6 for
+// white noise and far less for sound. The second difference rather than the first, because a
+// reading that pairs each high byte with its neighbour's low byte (s16le read as s16be one
+// byte on) is as smooth at large and rough only in the finest detail. None when the stretch
+// is silent, infinite when a sample is no sound.
+//
+// A mono reading is multiplied by how much its steps from even to odd samples outweigh those
+// from odd to even, or the other way: sound read as it is has no such rhythm, stereo read as
+// mono has, between steps within a frame and steps to the next frame (all within-frame steps
+// are 0 when the channels are the same).
+// Readings have one channel or two.
+double Roughness(const std::vector<double>& values, size_t channels) {
+    const size_t frames = values.size() / channels;
+    if (frames < 8) return kNone;
+    double sum[2] = {0, 0}, squares = 0, curvature = 0, steps[2] = {0, 0};
+    for (size_t j = 0; j < values.size(); ++j) {
+        const double x = values[j];
+        if (std::isinf(x)) return kInfinite;
+        sum[j % channels] += x;
+        squares += x * x;
+        if (j >= 2 * channels) {
+            const double d = Curvature(values, j, channels);
+            curvature += d * d;
+        }
+        if (j >= 1) steps[j % 2] += (x - values[j - 1]) * (x - values[j - 1]);
+    }
+    const double spread = squares - (sum[0] * sum[0] + sum[1] * sum[1]) / static_cast<double>(frames);
+    if (spread < kSilentPower * static_cast<double>(values.size())) return kNone;
+    if (channels > 1) return curvature / spread;
+    const double rhythm = std::max(steps[0], steps[1]) / std::min(steps[0], steps[1]);
+    return curvature / spread * rhythm;
+}
+
+// How much the low lane looks like noise where the samples take steps of a lane or more:
+// 12·mean(u²) for the lane's steps u, wrapped to ±½ lane; 1 for noise, near 0 for a smooth
+// signal. Smaller steps are left out because the low lane of quiet sound is as smooth as the
+// sound. None when fewer than 16 steps count, or when the lane never changes (a narrower
+// sound padded with zeros).
+double LaneNoise(const Samples& samples, size_t channels, int laneBits, int sampleBytes) {
+    const std::vector<uint32_t>& lanes = samples.Lanes;
+    const double lane = std::ldexp(1.0, laneBits);
+    const double toLanes = std::ldexp(1.0, 8 * sampleBytes - 1 - laneBits);
+    double sum = 0;
+    size_t count = 0;
+    bool changes = false;
+    for (size_t i = channels; i < lanes.size(); ++i) {
+        changes = changes || lanes[i] != lanes[i - channels];
+        if (std::abs(samples.Values[i] - samples.Values[i - channels]) * toLanes < 1) continue;
+        double u = (static_cast<double>(lanes[i]) - static_cast<double>(lanes[i - channels])) / lane;
+        u -= std::round(u);
+        sum += u * u;
+        ++count;
+    }
+    return changes && count >= 16 ? 12 * sum / static_cast<double>(count) : kNone;
+}
+
+// The median of the values that are not none; none when there are none.
+double Median(std::vector<double> values) {
+    std::erase_if(values, [](double v) { return std::isnan(v); });
+    if (values.empty()) return kNone;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+struct Score {
+    std::vector<double> LogRoughness;  // window by window, none where silent
+    double Roughness = kNone;          // their geometric mean
+    double LaneNoise = kNone;          // the median over the windows
+
+    bool LooksLikeSound() const { return Roughness < kNoiseRoughness && !(LaneNoise < kMinLaneNoise); }
+};
+
+std::vector<int64_t> WindowStarts(int64_t size) {
+    std::vector<int64_t> starts;
+    if (size <= kWindows * kWindowBytes) {
+        for (int64_t at = 0; at < size; at += kWindowBytes) starts.push_back(at);
+    } else {
+        for (int64_t i = 0; i < kWindows; ++i) starts.push_back(i * (size - kWindowBytes) / (kWindows - 1));
+    }
+    return starts;
+}
+
+Score ScoreReading(std::span<const char> bytes, const Reading& r, const std::vector<int64_t>& starts, Samples& buffer) {
+    const auto size = static_cast<int64_t>(bytes.size());
+    const auto channels = static_cast<size_t>(r.Layout.Channels);
+    const int laneBits = LaneBits(r.Layout.Encoding);
+    Score score;
+    std::vector<double> laneNoise;
+    double sum = 0;
+    size_t counted = 0;
+    for (int64_t start : starts) {
+        Decode(bytes, r, start, std::min(start + kWindowBytes, size), buffer);
+        const double roughness = std::log(std::min(Roughness(buffer.Values, channels), kRoughest));
+        score.LogRoughness.push_back(roughness);
+        if (!std::isnan(roughness)) {
+            sum += roughness;
+            ++counted;
+        }
+        if (laneBits != 0) {
+            laneNoise.push_back(LaneNoise(buffer, channels, laneBits, SampleBytes(r.Layout.Encoding)));
+        }
+    }
+    if (counted > 0) score.Roughness = std::exp(sum / static_cast<double>(counted));
+    score.LaneNoise = Median(std::move(laneNoise));
+    return score;
+}
+
+// The chance that reading a is truly smoother than reading b, from their windows side by
+// side: a t-test on the differences of log roughness. Two readings that differ by little
+// but in every window are told apart surely; two that are the same are even.
+double ChanceSmoother(const Score& a, const Score& b) {
+    double sum = 0, squares = 0;
+    size_t n = 0;
+    for (size_t w = 0; w < a.LogRoughness.size(); ++w) {
+        const double d = b.LogRoughness[w] - a.LogRoughness[w];
+        if (std::isnan(d)) continue;
+        sum += d;
+        squares += d * d;
+        ++n;
+    }
+    if (n < 2) return 0.5;
+    const double mean = sum / static_cast<double>(n);
+    const double variance = (squares - mean * sum) / static_cast<double>(n - 1);
+    if (!(variance > 1e-12)) return mean > 1e-6 ? 1.0 : mean < -1e-6 ? 0.0 : 0.5;
+    const double t = mean / std::sqrt(variance / static_cast<double>(n));
+    return 0.5 * std::erfc(-t / std::sqrt(2.0));
+}
+
+// 0 for a reading as rough as kNoiseRoughness, 1 from kSoundRoughness down.
+double Soundness(const Score& score) {
+    const double s = std::log(kNoiseRoughness / score.Roughness) / std::log(kNoiseRoughness / kSoundRoughness);
+    return std::clamp(s, 0.0, 1.0);
+}
+
+// Each reading's chance of being the right one: the chance that it is smoother than every
+// other reading that looks like sound, shared out over them, times how clearly it is sound.
+std::vector<double> Confidences(const std::vector<Score>& scores) {
+    std::vector<double> chances(scores.size(), 0.0);
+    double total = 0;
+    for (size_t i = 0; i < scores.size(); ++i) {
+        if (!scores[i].LooksLikeSound()) continue;
+        double chance = 1;
+        for (size_t j = 0; j < scores.size(); ++j) {
+            if (j != i && scores[j].LooksLikeSound()) chance *= ChanceSmoother(scores[i], scores[j]);
+        }
+        chances[i] = chance;
+        total += chance;
+    }
+    for (size_t i = 0; i < scores.size(); ++i) {
+        if (total > 0) chances[i] *= Soundness(scores[i]) / total;
+    }
+    return chances;
+}
+
+// The size of same-channel second difference that sound in values[from, to) exceeds only
+// once in a hundred (but at least 1e-4): larger ones are junk. A high share rather than a
+// multiple of the median, so that sound that begins with silence is judged by its sound.
+double BigCurvature(const std::vector<double>& values, size_t from, size_t to, size_t channels) {
+    std::vector<double> sizes;
+    for (size_t j = from + 2 * channels; j < to; ++j) sizes.push_back(std::abs(Curvature(values, j, channels)));
+    if (sizes.empty()) return 1e-4;
+    const auto share = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() * 99 / 100);
+    std::nth_element(sizes.begin(), share, sizes.end());
+    return std::max(*share, 1e-4);
+}
+
+// Where sound starts in samples that run from junk into sound: the split after which the
+// fewest same-channel second differences are big and before which the fewest are small.
+// A difference that reaches back into junk should be big. The earliest of equal splits, and
+// none at all unless it is better by two differences: the very first samples have too few
+// differences to tell one odd step from junk.
+size_t SoundStart(const std::vector<double>& values, size_t channels, double big) {
+    const size_t reach = 2 * channels;
+    const size_t n = values.size();
+    std::vector<int64_t> bigBefore(n + 1, 0);  // big differences at the samples before each one
+    for (size_t j = 0; j < n; ++j) {
+        const bool isBig = j >= reach && !(std::abs(Curvature(values, j, channels)) <= big);
+        bigBefore[j + 1] = bigBefore[j] + (isBig ? 1 : 0);
+    }
+    const auto cost = [&](size_t k) {
+        const size_t split = k + reach;  // the differences at samples before this reach into junk
+        return static_cast<int64_t>(k) - bigBefore[split] + (bigBefore[n] - bigBefore[split]);
+    };
+    size_t best = 0;
+    for (size_t k = 1; k + reach <= n; ++k) {
+        if (cost(k) < cost(best)) best = k;
+    }
+    return best > 0 && cost(0) - cost(best) < 2 ? 0 : best;
+}
+
+struct Region {
+    int64_t Start = 0;
+    int64_t End = 0;
+};
+
+// The longest run of blocks that look like sound or silence, with gaps of at most two blocks,
+// its ends found to the sample; none when asked to stop on the way.
+std::optional<Region> FindRegion(std::span<const char> bytes, const Reading& r, Samples& buffer, std::stop_token stop) {
+    const auto size = static_cast<int64_t>(bytes.size());
+    const auto channels = static_cast<size_t>(r.Layout.Channels);
+    const int64_t sampleBytes = SampleBytes(r.Layout.Encoding);
+    const int64_t frameBytes = r.Layout.FrameBytes();
+    const int64_t blockBytes = kBlockFrames * frameBytes;
+    const int64_t first = FirstFrameFrom(0, r);
+    const int64_t blocks = (size - first + blockBytes - 1) / blockBytes;
+    auto blockStart = [&](int64_t b) { return std::min(first + b * blockBytes, size); };
+    int64_t runFirst = -1, runLast = -1, bestFirst = -1, bestLast = -1;
+    for (int64_t b = 0; b < blocks; ++b) {
+        if (b % 256 == 0 && stop.stop_requested()) return std::nullopt;
+        Decode(bytes, r, blockStart(b), blockStart(b + 1), buffer);
+        const double roughness = Roughness(buffer.Values, channels);
+        if (!(std::isnan(roughness) || roughness < kNoiseRoughness)) continue;
+        if (runFirst < 0 || b - runLast > 3) runFirst = b;
+        runLast = b;
+        if (bestFirst < 0 || runLast - runFirst > bestLast - bestFirst) {
+            bestFirst = runFirst;
+            bestLast = runLast;
+        }
+    }
+    if (bestFirst < 0) return Region{first, first};
+
+    Decode(bytes, r, blockStart(std::max<int64_t>(bestFirst - 1, 0)), blockStart(bestFirst + 1), buffer);
+    const auto goodFrom = static_cast<size_t>((blockStart(bestFirst) - buffer.First) / sampleBytes);
+    size_t k =
+        SoundStart(buffer.Values, channels, BigCurvature(buffer.Values, goodFrom, buffer.Values.size(), channels));
+    const int64_t start = buffer.First + static_cast<int64_t>(k) * sampleBytes;
+
+    Decode(bytes, r, blockStart(bestLast), blockStart(bestLast + 2), buffer);
+    const size_t goodTo = std::min<size_t>(buffer.Values.size(), kBlockFrames * channels);
+    const double big = BigCurvature(buffer.Values, 0, goodTo, channels);
+    std::reverse(buffer.Values.begin(), buffer.Values.end());
+    k = SoundStart(buffer.Values, channels, big);
+    const int64_t end = buffer.First + static_cast<int64_t>(buffer.Values.size() - k) * sampleBytes;
+    return Region{start, start + std::max<int64_t>(0, end - start) / frameBytes * frameBytes};
+}
+
+}  // namespace
+
+FormatDetection DetectFormat(std::span<const char> bytes, std::stop_token stop, AnalysisProgress& progress) {
+    const std::vector<Reading> readings = AllReadings();
+    const std::vector<int64_t> starts = WindowStarts(static_cast<int64_t>(bytes.size()));
+    Samples buffer;
+    std::vector<Score> scores;
+    for (size_t i = 0; i < readings.size(); ++i) {
+        if (stop.stop_requested()) return {AnalysisEnd::Stopped, {}};
+        scores.push_back(ScoreReading(bytes, readings[i], starts, buffer));
+        progress.Set(static_cast<int32_t>(80 * (i + 1) / readings.size()));
+    }
+    const std::vector<double> confidences = Confidences(scores);
+
+    std::vector<size_t> order(readings.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return confidences[a] > confidences[b]; });
+    FormatDetection result;
+    const bool confident = confidences[order[0]] >= kConfident;
+    for (size_t n = 0; confident && n < kMaxGuesses && confidences[order[n]] >= kListed; ++n) {
+        const Reading& r = readings[order[n]];
+        const std::optional<Region> region = FindRegion(bytes, r, buffer, stop);
+        if (!region) return {AnalysisEnd::Stopped, {}};
+        result.Guesses.push_back({r.Layout, static_cast<int32_t>(region->Start % r.Layout.FrameBytes()),
+                                  confidences[order[n]], region->Start, region->End});
+        progress.Set(static_cast<int32_t>(80 + 20 * (n + 1) / kMaxGuesses));
+    }
+    progress.Set(100);
+    return result;
+}

@@ -1,0 +1,286 @@
+#include "LoopSearch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "MonoSignal.h"
+#include "TemplateMatcher.h"
+
+namespace {
+
+// Templates of a second, every half second back from the end of the sound: the last ones no
+// more than 20 dB below the loudest of the last ten seconds, so that a fade's tail is passed by.
+constexpr double kTemplateSeconds = 1.0;
+constexpr double kTemplateSpacingSeconds = 0.5;
+constexpr int kTemplatePlaces = 20;
+constexpr size_t kTemplates = 6;
+constexpr double kTemplateShare = 0.01;
+// Shorter repeats are beats and bars, not loops.
+constexpr double kMinLoopSeconds = 1.0;
+// Each template keeps its best matches above this correlation.
+constexpr float kMinCorrelation = 0.5F;
+constexpr size_t kMatchesPerTemplate = 6;
+// A match at the decimated rate is timed to the frame within this reach, over this many frames.
+constexpr int64_t kRefineReach = 12;
+constexpr int64_t kRefineFrames = 8192;
+// The repeat is followed back from the end in blocks; a block matches its copy one loop earlier
+// within this mismatch, and quiet blocks neither count nor break the run.
+constexpr int64_t kBlockFrames = 2048;
+constexpr double kMatchDb = -15;
+constexpr double kQuietPower = 1e-7;    // mean square, -70 dB of full scale
+constexpr double kRoundingMargin = 30;  // and no less than this many times the rounding's
+// The loop ends where the repeat is clean: this far below the sound, or within the margin of
+// the run's median if that is noisier (8-bit sound, say), judged over windows this long.
+constexpr double kCleanDb = -40;
+constexpr double kCleanMarginDb = 10;
+constexpr int64_t kCleanWindow = 1024;
+// A loop needs this much sound matched before it is suggested.
+constexpr double kMinEvidenceSeconds = 1.0;
+constexpr double kEvidenceScaleSeconds = 3.0;
+constexpr size_t kMaxCandidates = 10;
+// The seam is compared over this much after it.
+constexpr double kSeamSeconds = 0.1;
+// A fitted loop end is sought this far either side of the rough one.
+constexpr double kFitReachSeconds = 0.5;
+
+// Mean squares below this hold too little sound to compare: -70 dB of full scale, or more
+// for 8-bit sound, whose rounding alone makes copies differ by that much.
+double QuietPower(const MonoSignal& signal) { return std::max(kQuietPower, kRoundingMargin * signal.RoundingPower); }
+
+double Power(const float* p, int64_t count) {
+    double sum = 0;
+    for (int64_t i = 0; i < count; ++i) sum += double{p[i]} * p[i];
+    return count > 0 ? sum / static_cast<double>(count) : 0;
+}
+
+// One past the last frame louder than -80 dB of full scale: trailing silence holds no repeat.
+int64_t SoundEnd(const std::vector<float>& x) {
+    int64_t end = static_cast<int64_t>(x.size());
+    while (end > 0 && std::abs(x[static_cast<size_t>(end - 1)]) < 1e-4F) --end;
+    return end;
+}
+
+// The value in [from, to] for which cost is least, the first of equal ones; with that cost.
+template <typename Cost>
+std::pair<int64_t, double> LeastCost(int64_t from, int64_t to, Cost cost) {
+    std::pair<int64_t, double> best{from, cost(from)};
+    for (int64_t v = from + 1; v <= to; ++v) {
+        const double c = cost(v);
+        if (c < best.second) best = {v, c};
+    }
+    return best;
+}
+
+// The mismatch of the stretch at `at` against the same length lag frames earlier.
+double LagMismatch(const std::vector<float>& x, int64_t at, int64_t length, int64_t lag) {
+    return Mismatch(x.data() + at, x.data() + at - lag, length);
+}
+
+// Where the templates start, in decimated samples.
+std::vector<int64_t> TemplatePlaces(const MonoSignal& signal, int64_t soundEnd) {
+    const int64_t d = MonoSignal::kDecimation;
+    const int64_t length = signal.Seconds(kTemplateSeconds) / d;
+    const int64_t earliest = signal.Seconds(kMinLoopSeconds) / d;
+    std::vector<std::pair<int64_t, double>> places;
+    double loudest = 0;
+    for (int t = 0; t < kTemplatePlaces; ++t) {
+        const int64_t at = soundEnd / d - length - t * signal.Seconds(kTemplateSpacingSeconds) / d;
+        if (at < earliest) break;
+        places.emplace_back(at, Power(signal.Coarse.data() + at, length));
+        loudest = std::max(loudest, places.back().second);
+    }
+    std::vector<int64_t> chosen;
+    for (const auto& [at, power] : places) {
+        if (chosen.size() < kTemplates && power >= kTemplateShare * loudest && power >= QuietPower(signal)) {
+            chosen.push_back(at);
+        }
+    }
+    return chosen;
+}
+
+// Lags, to the frame, at which the last seconds of sound recur earlier: each template's best
+// correlations at the decimated rate, each timed again at the full rate.
+std::vector<int64_t> RecurringLags(const MonoSignal& signal, int64_t soundEnd, std::stop_token stop,
+                                   AnalysisProgress& progress) {
+    const int64_t d = MonoSignal::kDecimation;
+    const int64_t length = signal.Seconds(kTemplateSeconds) / d;
+    const int64_t minLag = signal.Seconds(kMinLoopSeconds) / d;
+    const std::vector<int64_t> places = TemplatePlaces(signal, soundEnd);
+    const TemplateMatcher matcher(signal.Coarse);
+    std::vector<int64_t> lags;
+    for (size_t t = 0; t < places.size() && !stop.stop_requested(); ++t) {
+        const int64_t at = places[t];
+        const std::vector<float> ncc = matcher.Correlate(static_cast<size_t>(at), static_cast<size_t>(length),
+                                                         static_cast<size_t>(at - minLag + 1), 0.01);
+        std::vector<size_t> peaks;
+        for (size_t q = 1; q + 1 < ncc.size(); ++q) {
+            if (ncc[q] >= kMinCorrelation && ncc[q] >= ncc[q - 1] && ncc[q] > ncc[q + 1]) peaks.push_back(q);
+        }
+        const size_t kept = std::min(peaks.size(), kMatchesPerTemplate);
+        std::partial_sort(peaks.begin(), peaks.begin() + static_cast<std::ptrdiff_t>(kept), peaks.end(),
+                          [&](size_t a, size_t b) { return ncc[a] > ncc[b]; });
+        const int64_t fullAt = at * d;
+        const int64_t fullLength = std::min(length * d, kRefineFrames);
+        for (size_t i = 0; i < kept; ++i) {
+            const int64_t guess = (at - static_cast<int64_t>(peaks[i])) * d;
+            const int64_t from = std::max(guess - kRefineReach, signal.Seconds(kMinLoopSeconds));
+            const int64_t to = std::min(guess + kRefineReach, fullAt);
+            if (from > to) continue;
+            lags.push_back(LeastCost(from, to, [&](int64_t lag) {
+                               return LagMismatch(signal.Full, fullAt, fullLength, lag);
+                           }).first);
+        }
+        progress.Set(10 + static_cast<int32_t>(50 * (t + 1) / places.size()));
+    }
+    std::sort(lags.begin(), lags.end());
+    lags.erase(std::unique(lags.begin(), lags.end()), lags.end());
+    return lags;
+}
+
+// The earliest frame t from which every window of kCleanWindow frames in [t, from) differs
+// from its copy a lag earlier, at the gain, by no more than the share of the copy's energy;
+// no earlier than limit. Windows of silence in both count as clean.
+int64_t CleanFrom(const std::vector<float>& x, int64_t lag, int64_t from, int64_t limit, double gain, double share) {
+    const int64_t count = from - limit;
+    std::vector<double> residual(static_cast<size_t>(count) + 1, 0.0), energy(residual.size(), 0.0);
+    for (int64_t i = count - 1; i >= 0; --i) {  // sums from limit + i to from
+        const double copy = x[static_cast<size_t>(limit + i - lag)];
+        const double difference = x[static_cast<size_t>(limit + i)] - gain * copy;
+        residual[static_cast<size_t>(i)] = residual[static_cast<size_t>(i) + 1] + difference * difference;
+        energy[static_cast<size_t>(i)] = energy[static_cast<size_t>(i) + 1] + copy * copy;
+    }
+    int64_t t = from - kCleanWindow;
+    while (t > limit) {
+        const auto i = static_cast<size_t>(t - 1 - limit);
+        const double r = residual[i] - residual[i + kCleanWindow], e = energy[i] - energy[i + kCleanWindow];
+        if (r > share * e && r > 1e-12) break;
+        --t;
+    }
+    return t;
+}
+
+// How far back from the end of the sound it repeats with a lag, block by block, and where the
+// loop should end: from the first block whose repeat is clean (the sound of what came before
+// has died away) back to the frame where it stops being clean.
+struct Run {
+    int64_t LoopEnd = 0;         // the first frame that plays as the one a lag earlier
+    double EvidenceSeconds = 0;  // the sound matched on the way, quiet blocks left out
+};
+
+Run MatchingRun(const MonoSignal& signal, int64_t soundEnd, int64_t lag) {
+    const std::vector<float>& x = signal.Full;
+    const double quiet = QuietPower(signal);
+    std::vector<std::pair<int64_t, double>> blocks;  // matching blocks and their mismatch, last first
+    for (int64_t at = soundEnd - kBlockFrames; at - lag >= 0; at -= kBlockFrames) {
+        const float* a = x.data() + at;
+        if (Power(a, kBlockFrames) < quiet) continue;
+        const double db = MismatchDb(FadeMismatch(a, a - lag, kBlockFrames));
+        if (db > kMatchDb) break;
+        blocks.emplace_back(at, db);
+    }
+    if (blocks.empty()) return {soundEnd, 0};
+
+    std::vector<double> dbs;
+    for (const auto& block : blocks) dbs.push_back(block.second);
+    std::nth_element(dbs.begin(), dbs.begin() + static_cast<std::ptrdiff_t>(dbs.size() / 2), dbs.end());
+    const double clean = std::max(kCleanDb, dbs[dbs.size() / 2] + kCleanMarginDb);
+    auto first = std::find_if(blocks.rbegin(), blocks.rend(), [clean](const auto& b) { return b.second <= clean; });
+    const int64_t cleanBlock = first == blocks.rend() ? blocks.front().first : first->first;
+
+    const float* a = x.data() + cleanBlock;
+    double ab = 0, bb = 0;
+    for (int64_t i = 0; i < kBlockFrames; ++i) {
+        ab += double{a[i]} * a[i - lag];
+        bb += double{a[i - lag]} * a[i - lag];
+    }
+    const double gain = bb > 0 ? ab / bb : 1;
+    const int64_t limit = std::max(blocks.back().first - kBlockFrames, lag);
+    const int64_t end = CleanFrom(x, lag, cleanBlock + kBlockFrames, limit, gain, std::pow(10.0, clean / 10));
+    return {end, static_cast<double>(blocks.size() * kBlockFrames) / signal.Rate};
+}
+
+// A format typed as zero or fewer channels, or at zero hertz or less, has no frames or no time
+// to search in.
+bool HasFrames(PcmLayout layout, int32_t sampleRate) { return layout.Channels > 0 && sampleRate > 0; }
+
+// The mismatch of what plays after the jump from loopEnd to loopStart with what would have
+// played on.
+double SeamMismatchDb(const MonoSignal& signal, int64_t loopStart, int64_t loopEnd, int64_t frames) {
+    const float* x = signal.Full.data();
+    return MismatchDb(Mismatch(x + loopEnd, x + loopStart, std::min(frames, signal.Frames() - loopEnd)));
+}
+
+}  // namespace
+
+LoopSuggestions SuggestLoops(std::span<const char> data, PcmLayout layout, int32_t sampleRate, std::stop_token stop,
+                             AnalysisProgress& progress) {
+    if (!HasFrames(layout, sampleRate)) {
+        progress.Set(100);
+        return {};
+    }
+    const MonoSignal signal = MonoMix(data, layout, sampleRate);
+    progress.Set(10);
+    const int64_t soundEnd = SoundEnd(signal.Full);
+    const std::vector<int64_t> lags = RecurringLags(signal, soundEnd, stop, progress);
+
+    struct Found {
+        Run Repeat;
+        int64_t Lag;
+    };
+    std::vector<Found> found;
+    for (size_t i = 0; i < lags.size(); ++i) {
+        if (stop.stop_requested()) return {AnalysisEnd::Stopped, {}};
+        const Run run = MatchingRun(signal, soundEnd, lags[i]);
+        if (run.EvidenceSeconds >= kMinEvidenceSeconds) found.push_back({run, lags[i]});
+        progress.Set(60 + static_cast<int32_t>(40 * (i + 1) / lags.size()));
+    }
+    if (stop.stop_requested()) return {AnalysisEnd::Stopped, {}};
+    // The longer the repeat is heard, the surer it is; of two as long, the shorter loop.
+    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.Repeat.EvidenceSeconds > b.Repeat.EvidenceSeconds;
+    });
+    if (found.size() > kMaxCandidates) found.resize(kMaxCandidates);
+
+    LoopSuggestions result;
+    for (const Found& f : found) {
+        const double evidence = f.Repeat.EvidenceSeconds;
+        const double confidence =
+            (1 - std::exp(-evidence / kEvidenceScaleSeconds)) * evidence / found.front().Repeat.EvidenceSeconds;
+        const int64_t end = f.Repeat.LoopEnd;
+        result.Candidates.push_back(
+            {end - f.Lag, end, confidence, SeamMismatchDb(signal, end - f.Lag, end, signal.Seconds(kSeamSeconds))});
+    }
+    progress.Set(100);
+    return result;
+}
+
+LoopEndFit FitLoopEnd(std::span<const char> data, PcmLayout layout, int32_t sampleRate, int64_t loopStart,
+                      int64_t roughEnd, std::stop_token stop, AnalysisProgress& progress) {
+    if (!HasFrames(layout, sampleRate)) {
+        progress.Set(100);
+        return {};
+    }
+    const MonoSignal signal = MonoMix(data, layout, sampleRate);
+    progress.Set(20);
+    const int64_t d = MonoSignal::kDecimation;
+    const int64_t length = signal.Seconds(kSeamSeconds);
+    const int64_t reach = signal.Seconds(kFitReachSeconds);
+    const int64_t shortest = std::max<int64_t>(roughEnd - reach - loopStart, 1);
+    const int64_t longest = std::min(roughEnd + reach, signal.Frames() - length) - loopStart;
+    if (loopStart < 0 || shortest > longest || Power(signal.Full.data() + loopStart, length) < QuietPower(signal)) {
+        progress.Set(100);
+        return {};
+    }
+    // Every eighth loop length on the decimated sound first, then to the frame around the best.
+    const float* coarse = signal.Coarse.data() + loopStart / d;
+    const int64_t coarseLag = LeastCost(shortest / d, longest / d, [&](int64_t lag) {
+                                  return Mismatch(coarse + lag, coarse, length / d);
+                              }).first;
+    if (stop.stop_requested()) return {AnalysisEnd::Stopped, std::nullopt, 0};
+    progress.Set(70);
+    const auto fine =
+        LeastCost(std::max(coarseLag * d - kRefineReach, shortest), std::min(coarseLag * d + kRefineReach, longest),
+                  [&](int64_t lag) { return LagMismatch(signal.Full, loopStart + lag, length, lag); });
+    progress.Set(100);
+    return {AnalysisEnd::Complete, loopStart + fine.first, MismatchDb(fine.second)};
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <stop_token>
+#include <vector>
+
+#include "AnalysisProgress.h"
+#include "PcmSamples.h"
+
+// A loop in raw frames: playing on from LoopEnd sounds as playing on from LoopStart.
+struct LoopCandidate {
+    int64_t LoopStart = 0;  // frames from the start of the data
+    int64_t LoopEnd = 0;    // frames, not included
+    double Confidence = 0;  // 0 to 1
+    // How much the sound after the jump differs from the sound it replaces, gain aside, around
+    // the seam: -120 dB for a copy, 0 dB for nothing alike.
+    double SeamMismatchDb = 0;
+};
+
+struct LoopSuggestions {
+    AnalysisEnd End = AnalysisEnd::Complete;
+    std::vector<LoopCandidate> Candidates;  // best first; empty when nothing repeats
+};
+
+// Looks for the repeat that runs up to the end of the data: stretches from the end matched
+// against everything earlier, each match timed to the frame, and the loop start found where
+// the matching stops on the way back.
+LoopSuggestions SuggestLoops(std::span<const char> data, PcmLayout layout, int32_t sampleRate, std::stop_token stop,
+                             AnalysisProgress& progress);
+
+struct LoopEndFit {
+    AnalysisEnd End = AnalysisEnd::Complete;
+    // The end that fits best, in frames; none when nothing near the rough end can be compared
+    // (silence, or outside the data).
+    std::optional<int64_t> LoopEnd;
+    double SeamMismatchDb = 0;  // as for LoopCandidate
+};
+
+// The loop end within half a second of roughEnd (frames) that makes the seam with loopStart
+// the least audible.
+LoopEndFit FitLoopEnd(std::span<const char> data, PcmLayout layout, int32_t sampleRate, int64_t loopStart,
+                      int64_t roughEnd, std::stop_token stop, AnalysisProgress& progress);

@@ -1,0 +1,50 @@
+#include "TemplateMatcher.h"
+
+#include <kissfft/kiss_fftr.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// The library's complex numbers are laid out as std::complex<float>.
+kiss_fft_cpx* Cpx(std::vector<std::complex<float>>& values) { return reinterpret_cast<kiss_fft_cpx*>(values.data()); }
+
+}  // namespace
+
+void TemplateMatcher::PlanFree::operator()(kiss_fftr_state* plan) const { kiss_fftr_free(plan); }
+
+TemplateMatcher::TemplateMatcher(std::span<const float> signal)
+    : signal_(signal),
+      size_(kiss_fftr_next_fast_size_real(static_cast<int>(std::max<size_t>(signal.size(), 2)))),
+      forward_(kiss_fftr_alloc(size_, 0, nullptr, nullptr)),
+      inverse_(kiss_fftr_alloc(size_, 1, nullptr, nullptr)),
+      spectrum_(static_cast<size_t>(size_ / 2 + 1)),
+      energy_(signal.size() + 1, 0.0) {
+    std::vector<float> padded(static_cast<size_t>(size_), 0.0F);
+    std::copy(signal.begin(), signal.end(), padded.begin());
+    kiss_fftr(forward_.get(), padded.data(), Cpx(spectrum_));
+    for (size_t i = 0; i < signal.size(); ++i) energy_[i + 1] = energy_[i] + double{signal[i]} * signal[i];
+}
+
+TemplateMatcher::~TemplateMatcher() = default;
+
+std::vector<float> TemplateMatcher::Correlate(size_t at, size_t length, size_t count, double minShare) const {
+    std::vector<float> buffer(static_cast<size_t>(size_), 0.0F);
+    std::copy_n(signal_.begin() + static_cast<std::ptrdiff_t>(at), length, buffer.begin());
+    std::vector<std::complex<float>> product(spectrum_.size());
+    kiss_fftr(forward_.get(), buffer.data(), Cpx(product));
+    // The template's conjugate: correlation rather than convolution.
+    for (size_t k = 0; k < product.size(); ++k) product[k] = spectrum_[k] * std::conj(product[k]);
+    kiss_fftri(inverse_.get(), Cpx(product), buffer.data());
+
+    const double templateEnergy = energy_[at + length] - energy_[at];
+    std::vector<float> ncc(count, 0.0F);
+    if (templateEnergy <= 0) return ncc;
+    for (size_t q = 0; q < count; ++q) {
+        const double energy = energy_[q + length] - energy_[q];
+        if (energy <= 0 || energy < minShare * templateEnergy) continue;
+        ncc[q] = static_cast<float>(buffer[q] / size_ / std::sqrt(energy * templateEnergy));
+    }
+    return ncc;
+}
