@@ -30,7 +30,13 @@ struct Timing {
         for (double s : Seconds) sum += s;
         return Seconds.empty() ? 0 : sum / static_cast<double>(Seconds.size());
     }
-    double Max() const { return Seconds.empty() ? 0 : *std::max_element(Seconds.begin(), Seconds.end()); }
+    // The time that this share of the runs took at most.
+    double Share(double share) const {
+        if (Seconds.empty()) return 0;
+        std::vector<double> sorted = Seconds;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[std::min(sorted.size() - 1, static_cast<size_t>(share * static_cast<double>(sorted.size())))];
+    }
 };
 
 FormatDetection Detect(const std::vector<char>& bytes, Timing& timing) {
@@ -111,8 +117,9 @@ void BenchmarkDetection(uint32_t seeds, bool verbose) {
         "detection:        %.1f %% right of %lld (goal >= 98 %%), %.1f %% refused, start exact in %.1f %% of the "
         "right\n",
         Percent(right, trials), static_cast<long long>(trials), Percent(refused, trials), Percent(startExact, right));
-    std::printf("detection speed:  %.1f ms per file on average, %.1f ms at most (goal <= 100 ms)\n",
-                1000 * timing.Mean(), 1000 * timing.Max());
+    std::printf(
+        "detection speed:  %.1f ms per file on average, %.1f ms for 99 %% of them, %.1f ms at most (goal <= 100 ms)\n",
+        1000 * timing.Mean(), 1000 * timing.Share(0.99), 1000 * timing.Share(1.0));
 }
 
 // Bytes that are no sound: uniform random, skewed random (like packed tables) and text.
