@@ -36,25 +36,35 @@ void JobOptions::AddTo(CLI::App& command) {
     auto* noFade = command.add_flag("--no-fade", NoFade, "No fade-out after the loop passes");
     fade->excludes(noFade);
     AddFormatTo(command);
-}
-
-void JobOptions::AddFormatTo(CLI::App& command) {
-    command.add_option("--rate", Rate, "Sample rate in Hz")->capture_default_str();
-    command.add_option("--bits", Bits, "Bits per sample of one channel")->capture_default_str();
-    auto* mono = command.add_flag("--mono", Mono, "One channel");
-    auto* stereo = command.add_flag("--stereo", Stereo, "Two channels (the default)");
-    mono->excludes(stereo);
     command.add_flag("--smpl", LoopChunk, "Write the loop into a WAV file's header (a smpl chunk)");
     command.add_option("--quality", Quality, "Ogg Vorbis quality, -0.1 to 1")
         ->check(CLI::Range(-0.1f, 1.0f))
         ->capture_default_str();
     command.add_option("--length", Length, "A length in SECONDS or M:SS that chooses the loop count (1 to 100)")
         ->check(kDuration);
+    Encoding.AddTo(command);
+    command.parse_complete_callback([this] {
+        const std::optional<SampleEncoding> encoding = EncodingFromName(Encoding.Name);
+        if (encoding && bits_->count() > 0 && ReadDecimal(Bits) / 8 != SampleBytes(*encoding)) {
+            throw CLI::ValidationError("--encoding", Encoding.Name + " holds samples of " +
+                                                         std::to_string(8 * SampleBytes(*encoding)) + " bits, not " + Bits);
+        }
+    });
+}
+
+void JobOptions::AddFormatTo(CLI::App& command) {
+    command.add_option("--rate", Rate, "Sample rate in Hz")->capture_default_str();
+    bits_ = command.add_option("--bits", Bits, "Bits per sample of one channel")->capture_default_str();
+    auto* mono = command.add_flag("--mono", Mono, "One channel");
+    auto* stereo = command.add_flag("--stereo", Stereo, "Two channels (the default)");
+    mono->excludes(stereo);
 }
 
 void JobOptions::ApplyTo(FormValues& values) const {
+    const std::optional<SampleEncoding> encoding = EncodingFromName(Encoding.Name);
     values.SetText(ControlId::SamplePerSec, Rate);
-    values.SetText(ControlId::Bit, Bits);
+    values.SetText(ControlId::Bit, encoding ? std::to_string(8 * SampleBytes(*encoding)) : Bits);
+    values.Encoding = encoding;
     values.ChooseChannel(Mono ? 1 : 0);
     values.ClickLoopCount(ReadDecimal(Loops));
     values.SetChecked(ControlId::FadeCheck, !NoFade);

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "EncodingOptions.h"
 #include "FormValues.h"
 
 // The format, loop and fade options that every job command shares. Defaults are the
@@ -19,10 +20,16 @@ struct JobOptions {
     bool LoopChunk = false;
     float Quality = 0.6f;
     std::string Length;
+    EncodingOptions Encoding;
 
+    // Every option of a job; --encoding sets the bits, and a --bits of another width is a
+    // usage error.
     void AddTo(CLI::App& command);
     // Only the format options: --rate, --bits, --mono and --stereo.
     void AddFormatTo(CLI::App& command);
     // Sets the values as the user's typing and clicks would.
     void ApplyTo(FormValues& values) const;
+
+private:
+    CLI::Option* bits_ = nullptr;
 };

@@ -28,17 +28,20 @@ std::variant<LoopPoints, LoopGap> LoopOf(int32_t passes, int64_t introLength, in
     return LoopPoints{introLength / frameBytes, loopLength / frameBytes};
 }
 
+bool WholeFrames(const ExtractionPlan& plan, int64_t frameBytes) {
+    return std::all_of(plan.Segments.begin(), plan.Segments.end(),
+                       [frameBytes](const Segment& segment) { return segment.Length % frameBytes == 0; });
+}
+
 // What an encoded container refuses of the plan, before anything is written.
 std::optional<Refusal> EncoderRefusalOf(const ExtractionPlan& plan, int64_t frameBytes) {
     const AudioFormat& f = plan.Format;
     if (f.BytePerSample < 1 || f.BytePerSample > 4) return Refusal::WidthNotEncodable;
-    const EncoderFormat format{f.SampleRate, f.Channels, IntegerEncodingForWidth(f.BytePerSample)};
-    const auto refused = plan.Output == Container::Flac ? CheckFlacFormat(format) : CheckVorbisFormat(format);
+    const EncoderFormat format{f.SampleRate, f.Channels, plan.Output};
+    const auto refused = plan.Kind == Container::Flac ? CheckFlacFormat(format) : CheckVorbisFormat(format);
     if (refused == EncoderRefusal::UnsupportedRate) return Refusal::RateNotEncodable;
     if (refused) return Refusal::WidthNotEncodable;
-    for (const Segment& segment : plan.Segments) {
-        if (segment.Length % frameBytes != 0) return Refusal::NotWholeFrames;
-    }
+    if (!WholeFrames(plan, frameBytes)) return Refusal::NotWholeFrames;
     return std::nullopt;
 }
 
@@ -69,9 +72,11 @@ std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int6
 
     ExtractionPlan plan;
     plan.Format = job.Format;
-    plan.Output = ContainerFor(job.OutputPath);
-    plan.FadeEncoding = IntegerEncodingForWidth(job.Format.BytePerSample);
-    const int sampleBytes = SampleBytes(plan.FadeEncoding);
+    plan.Kind = ContainerFor(job.OutputPath);
+    plan.Output = job.Encoding ? WaveEncodingOf(*job.Encoding) : IntegerEncodingForWidth(job.Format.BytePerSample);
+    if (job.Encoding && *job.Encoding != plan.Output) plan.Source = job.Encoding;
+    plan.FloatSamples = IsFloat(plan.Output);
+    const int sampleBytes = SampleBytes(plan.Output);
     int64_t fadeLength = std::max<int64_t>(std::min(job.FadeBytes, loopLength), 0);
     fadeLength -= fadeLength % sampleBytes;  // whole samples only, so the header never overstates
     plan.LoopCount = job.Options.TargetSeconds
@@ -79,6 +84,7 @@ std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int6
                          : std::max(job.LoopCount, 0);
 
     if (job.OutputPath.empty()) return Refusal::NoOutputName;
+    if (job.Encoding && SampleBytes(*job.Encoding) != job.Format.BytePerSample) return Refusal::EncodingMismatch;
     if (introLength < 0) return Refusal::BadIntroRange;
     if (loopLength < 0 && plan.LoopCount > 0) return Refusal::BadLoopRange;
 
@@ -95,10 +101,12 @@ std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int6
 
     const int64_t frameBytes = int64_t{job.Format.Channels} * job.Format.BytePerSample;
     plan.Loop = LoopOf(plan.LoopCount, introLength, loopLength, frameBytes);
-    plan.LoopChunk = plan.Output == Container::Wav && job.Options.LoopChunk && std::holds_alternative<LoopPoints>(plan.Loop);
+    plan.LoopChunk = plan.Kind == Container::Wav && job.Options.LoopChunk && std::holds_alternative<LoopPoints>(plan.Loop);
     plan.VorbisQuality = job.Options.VorbisQuality;
-    if (plan.Output != Container::Wav) {
+    if (plan.Kind != Container::Wav) {
         if (const auto refused = EncoderRefusalOf(plan, frameBytes)) return *refused;
     }
+    // A conversion works on whole samples; whole frames keep the channels in their places.
+    if (plan.Source && !WholeFrames(plan, frameBytes)) return Refusal::NotWholeFrames;
     return plan;
 }

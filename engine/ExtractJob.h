@@ -32,6 +32,9 @@ struct ExtractJob {
     int32_t LoopCount = 0;
     int64_t FadeBytes = 0;  // as asked for; the plan bounds it to the loop
     AudioFormat Format;
+    // How the input's samples are stored; none: as today, by their width (8-bit unsigned,
+    // signed little-endian), copied byte for byte.
+    std::optional<SampleEncoding> Encoding{};
     OutputOptions Options;
 };
 
@@ -54,11 +57,15 @@ enum class LoopGap {
 // What a job writes: the segments in order and the data size the header announces.
 struct ExtractionPlan {
     AudioFormat Format;
-    Container Output = Container::Wav;
+    Container Kind = Container::Wav;
     std::vector<Segment> Segments;
     int64_t DataSize = 0;
-    int32_t LoopCount = 0;                                // as asked, or as the target length needs
-    SampleEncoding FadeEncoding = SampleEncoding::S16LE;  // the samples the fade scales
+    int32_t LoopCount = 0;  // as asked, or as the target length needs
+    // The input's samples, when they must be converted on the way (big-endian, signed 8-bit);
+    // none: copied byte for byte.
+    std::optional<SampleEncoding> Source{};
+    SampleEncoding Output = SampleEncoding::S16LE;  // the samples the file holds, and the fade scales
+    bool FloatSamples = false;                      // the file holds IEEE floats
     std::variant<LoopPoints, LoopGap> Loop = LoopGap::NoPasses;
     bool LoopChunk = false;  // the WAV file's header carries Loop
     float VorbisQuality = 0.6f;
@@ -75,7 +82,8 @@ enum class Refusal {
     OutputCreateFailed,
     WidthNotEncodable,  // the output's container cannot hold samples of this width
     RateNotEncodable,   // nor this sample rate
-    NotWholeFrames,     // an encoded file takes whole frames only
+    NotWholeFrames,     // an encoded or converted file takes whole frames only
+    EncodingMismatch,   // the encoding's width is not the format's
 };
 
 // The most loop passes a job writes.

@@ -39,6 +39,7 @@ public:
     WaveSink(OutputFile& out, const ExtractionPlan& plan) : out_(out), format_(plan.Format), planned_(plan.DataSize) {
         const auto* loop = std::get_if<LoopPoints>(&plan.Loop);
         if (plan.LoopChunk && loop) layout_.Loop = *loop;
+        layout_.FloatSamples = plan.FloatSamples;
         WriteWaveHeader(out_, format_, static_cast<int32_t>(plan.DataSize), layout_);
     }
 
@@ -71,12 +72,12 @@ public:
             return;
         }
         const AudioFormat& f = plan.Format;
-        const EncoderFormat format{f.SampleRate, f.Channels, IntegerEncodingForWidth(f.BytePerSample)};
+        const EncoderFormat format{f.SampleRate, f.Channels, plan.Output};
         const auto* points = std::get_if<LoopPoints>(&plan.Loop);
         const std::optional<LoopPoints> loop = points ? std::optional<LoopPoints>(*points) : std::nullopt;
         const int64_t frames = plan.DataSize / (int64_t{f.Channels} * f.BytePerSample);
-        encoder_ = plan.Output == Container::Flac ? MakeFlacOutput(file_, format, loop, frames)
-                                                  : MakeVorbisOutput(file_, format, loop, plan.VorbisQuality);
+        encoder_ = plan.Kind == Container::Flac ? MakeFlacOutput(file_, format, loop, frames)
+                                                : MakeVorbisOutput(file_, format, loop, plan.VorbisQuality);
     }
     ~EncodedSink() override {
         encoder_.reset();
@@ -155,21 +156,26 @@ public:
         return SegmentResult::Complete;
     }
 
-    SegmentResult Copy(const Segment& segment, int64_t base) {
-        return Transfer(segment.Start, segment.Length, 1, base, nullptr);
+    // Bytes as they are; samples that must be converted go whole.
+    SegmentResult Copy(const Segment& segment, const ExtractionPlan& plan, int64_t base) {
+        if (!plan.Source) return Transfer(segment.Start, segment.Length, 1, base, nullptr);
+        const int sampleBytes = SampleBytes(plan.Output);
+        auto convert = [&plan](std::span<char> samples, int64_t) { ConvertSamples(samples, *plan.Source, plan.Output); };
+        return Transfer(segment.Start, segment.Length / sampleBytes, sampleBytes, base, convert);
     }
 
-    // Sample k of n is scaled by (n - k) / n, the product formed exactly, the quotient
-    // truncated toward zero: the last sample written is 0.
-    SegmentResult Fade(const Segment& segment, SampleEncoding encoding, int64_t base) {
+    // Sample k of n is scaled by (n - k) / n (integers: the product formed exactly, the
+    // quotient truncated toward zero): the last sample written is 0.
+    SegmentResult Fade(const Segment& segment, const ExtractionPlan& plan, int64_t base) {
+        const SampleEncoding encoding = plan.Output;
         const int sampleBytes = SampleBytes(encoding);
         const int64_t n = segment.Length / sampleBytes;
-        auto fade = [n, encoding, sampleBytes](std::span<char> samples, int64_t samplesBefore) {
+        auto fade = [n, encoding, sampleBytes, &plan](std::span<char> samples, int64_t samplesBefore) {
+            if (plan.Source) ConvertSamples(samples, *plan.Source, encoding);
             int64_t k = samplesBefore;
             for (size_t at = 0; at < samples.size(); at += static_cast<size_t>(sampleBytes)) {
                 ++k;
-                char* p = samples.data() + at;
-                EncodeSample(p, encoding, DecodeSample(p, encoding) * (n - k) / n);
+                ScaleSample(samples.data() + at, encoding, n - k, n);
             }
         };
         return Transfer(segment.Start, n, sampleBytes, base, fade);
@@ -188,8 +194,8 @@ SegmentResult WriteSegments(const ExtractionPlan& plan, SegmentWriter& writer) {
     int64_t base = 0;
     for (const Segment& segment : plan.Segments) {
         if (segment.Kind == SegmentKind::Fade && result == SegmentResult::CutShort) break;
-        const SegmentResult last = segment.Kind == SegmentKind::Fade ? writer.Fade(segment, plan.FadeEncoding, base)
-                                                                     : writer.Copy(segment, base);
+        const SegmentResult last =
+            segment.Kind == SegmentKind::Fade ? writer.Fade(segment, plan, base) : writer.Copy(segment, plan, base);
         base += segment.Length;
         if (last == SegmentResult::Complete) continue;
         if (last == SegmentResult::Stopped && result == SegmentResult::CutShort) break;  // it was cut all the same
@@ -200,7 +206,7 @@ SegmentResult WriteSegments(const ExtractionPlan& plan, SegmentWriter& writer) {
 }
 
 std::unique_ptr<DataSink> SinkFor(OutputFile& out, const ExtractionPlan& plan) {
-    if (plan.Output == Container::Wav) return std::make_unique<WaveSink>(out, plan);
+    if (plan.Kind == Container::Wav) return std::make_unique<WaveSink>(out, plan);
     return std::make_unique<EncodedSink>(out, plan);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -58,6 +60,36 @@ void DecodeSignedLevels(const char* p, std::span<int16_t> levels) {
     }
 }
 
+// Reverses the bytes of every whole sample of width bytes, one loop per width so that the
+// compiler vectorizes it: a conversion keeps up with a copy.
+void SwapBytes(std::span<char> samples, int width) {
+    char* p = samples.data();
+    const size_t count = samples.size() / static_cast<size_t>(width);
+    switch (width) {
+    case 2:
+        for (size_t i = 0; i < count; ++i, p += 2) {
+            uint16_t v;
+            std::memcpy(&v, p, 2);
+            v = static_cast<uint16_t>(__builtin_bswap16(v));
+            std::memcpy(p, &v, 2);
+        }
+        break;
+    case 3:
+        for (size_t i = 0; i < count; ++i, p += 3) std::swap(p[0], p[2]);
+        break;
+    case 4:
+        for (size_t i = 0; i < count; ++i, p += 4) {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            v = __builtin_bswap32(v);
+            std::memcpy(p, &v, 4);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 std::string_view EncodingName(SampleEncoding encoding) { return TraitsOf(encoding).Name; }
@@ -101,6 +133,47 @@ void EncodeSample(char* p, SampleEncoding encoding, int64_t value) {
     const auto raw = static_cast<uint64_t>(value);
     for (int i = 0; i < t.Bytes; ++i) {
         const int at = t.BigEndian ? t.Bytes - 1 - i : i;
+        p[at] = static_cast<char>(static_cast<uint8_t>(raw >> (8 * i)));
+    }
+}
+
+SampleEncoding WaveEncodingOf(SampleEncoding encoding) {
+    switch (encoding) {
+    case SampleEncoding::S8:
+        return SampleEncoding::U8;
+    case SampleEncoding::S16BE:
+        return SampleEncoding::S16LE;
+    case SampleEncoding::S24BE:
+        return SampleEncoding::S24LE;
+    case SampleEncoding::S32BE:
+        return SampleEncoding::S32LE;
+    case SampleEncoding::F32BE:
+        return SampleEncoding::F32LE;
+    default:
+        return encoding;
+    }
+}
+
+void ConvertSamples(std::span<char> samples, SampleEncoding from, SampleEncoding to) {
+    const Traits& f = TraitsOf(from);
+    const Traits& t = TraitsOf(to);
+    if (f.Kind != t.Kind) {  // the sign of 8-bit samples, 128 away
+        for (char& b : samples) b = static_cast<char>(b ^ 0x80);
+    }
+    if (f.BigEndian != t.BigEndian) SwapBytes(samples, f.Bytes);
+}
+
+void ScaleSample(char* p, SampleEncoding encoding, int64_t numerator, int64_t denominator) {
+    const Traits& t = TraitsOf(encoding);
+    if (t.Kind != NumberKind::Float) {
+        EncodeSample(p, encoding, DecodeSample(p, encoding) * numerator / denominator);
+        return;
+    }
+    const auto value = static_cast<float>(DecodeNormalised(p, encoding) * static_cast<double>(numerator) /
+                                          static_cast<double>(denominator));
+    const auto raw = std::bit_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) {
+        const int at = t.BigEndian ? 3 - i : i;
         p[at] = static_cast<char>(static_cast<uint8_t>(raw >> (8 * i)));
     }
 }

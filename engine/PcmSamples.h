@@ -46,6 +46,18 @@ int16_t SampleLevel(const char* p, SampleEncoding encoding);
 // SampleLevel of levels.size() consecutive samples from bytes, at the speed of a copy.
 void DecodeLevels(const char* bytes, SampleEncoding encoding, std::span<int16_t> levels);
 
+// The encoding a WAV file holds samples of this encoding in: little-endian, 8-bit unsigned,
+// floats as floats.
+SampleEncoding WaveEncodingOf(SampleEncoding encoding);
+
+// Rewrites whole samples in place from one encoding to another of the same width: a byte
+// swap, or the sign of 8-bit samples.
+void ConvertSamples(std::span<char> samples, SampleEncoding from, SampleEncoding to);
+
+// Scales the sample at p by numerator / denominator: an integer with its product formed
+// exactly and the quotient truncated toward zero, a float as a float.
+void ScaleSample(char* p, SampleEncoding encoding, int64_t numerator, int64_t denominator);
+
 // The sample at p on the scale where full scale is ±1: an integer divided by 2^(bits-1), a
 // float as stored (which may be beyond ±1, infinite or not a number).
 double DecodeNormalised(const char* p, SampleEncoding encoding);

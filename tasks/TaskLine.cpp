@@ -65,9 +65,11 @@ TaskLine ParseTaskLine(std::string_view piece) {
         }
     }
     if (Fields f = ScanPattern(piece, "capt=%s"); f.size() == 1) return CaptionLine{text.Shown(f[0].Text)};
-    if (Fields f = ScanPattern(piece, "%dHz\t%dbit\t%s"); f.size() == 3) {
+    if (Fields f = ScanPattern(piece, "%dHz\t%dbit\t%s\t%s"); f.size() >= 3) {
         if (const auto fault = Fault(f, {}, text)) return RefusedLine{*fault};
-        return FormatLine{f[0].Number, f[1].Number, f[2].Text};
+        // A fourth word that names no encoding is ignored, as whatever followed the line was.
+        const std::optional<SampleEncoding> encoding = f.size() == 4 ? EncodingFromName(f[3].Text) : std::nullopt;
+        return FormatLine{f[0].Number, f[1].Number, f[2].Text, encoding};
     }
     if (Fields f = ScanPattern(piece, "type=%s"); f.size() == 1) return TypeLine{f[0].Text};
     if (Fields f = ScanPattern(piece, "/conv\t%s\t%d\t%s\t%d\t%s"); f.size() == 5) {

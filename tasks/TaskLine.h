@@ -6,6 +6,8 @@
 #include <string_view>
 #include <variant>
 
+#include "PcmSamples.h"
+
 // The kinds of task-file line, with the fields each one carries.
 
 struct DataLine {
@@ -25,6 +27,7 @@ struct FormatLine {
     int32_t Rate = 0;
     int32_t Bits = 0;
     std::string Channel;
+    std::optional<SampleEncoding> Encoding{};  // an optional fourth word: s16be, f32le, …
 };
 
 struct TypeLine {

@@ -76,7 +76,7 @@ TEST(PlanExtraction, FadeSamplesFollowTheFormatsWidth) {
         ExtractJob job = Job(0, 0, 0, 1000, 0, 99);
         job.Format.BytePerSample = c.bytePerSample;
         const ExtractionPlan plan = std::get<ExtractionPlan>(PlanExtraction(job, 1000));
-        EXPECT_EQ(plan.FadeEncoding, c.encoding) << c.bytePerSample;
+        EXPECT_EQ(plan.Output, c.encoding) << c.bytePerSample;
         EXPECT_EQ(plan.DataSize, c.fade) << c.bytePerSample;
     }
 }

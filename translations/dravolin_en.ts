@@ -548,5 +548,10 @@
         <comment>NoLoopFound</comment>
         <translation>No loop found</translation>
     </message>
+    <message>
+        <source>ビット数とサンプルの形式が合いません</source>
+        <comment>EncodingMismatch</comment>
+        <translation>The bits and the sample encoding do not agree</translation>
+    </message>
 </context>
 </TS>

@@ -53,6 +53,7 @@ ExtractJob JobFor(const ExtractRequest& request, const FormValues& values) {
     job.LoopCount = request.LoopCount;
     job.FadeBytes = request.Fade ? int64_t{ReadDecimal(values.Text(ControlId::FadeTime))} * values.Format.BytePerSec : 0;
     job.Format = values.Format;
+    job.Encoding = values.Encoding;
     if (!request.Test) {  // a preview is a plain WAV file of its own few seconds
         job.Options.LoopChunk = values.Checked(ControlId::LoopInfo);
         job.Options.VorbisQuality = values.VorbisQuality;
@@ -86,6 +87,8 @@ std::optional<TextId> OutputRefusalText(Refusal refusal) {
         return TextId::RateNotEncodable;
     case Refusal::NotWholeFrames:
         return TextId::NotWholeFrames;
+    case Refusal::EncodingMismatch:
+        return TextId::EncodingMismatch;
     default:
         return std::nullopt;
     }

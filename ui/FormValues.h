@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "AudioFormat.h"
+#include "PcmSamples.h"
 #include "ControlId.h"
 
 class FormValues;
@@ -84,6 +85,9 @@ public:
     // each capture instead of UpDown1, and the quality of Ogg Vorbis outputs.
     std::optional<double> TargetSeconds;
     float VorbisQuality = 0.6f;
+    // How the raw samples are stored, chosen in the editor, on the command line or by a task
+    // file's format line; none: by their width, 8-bit unsigned or signed little-endian.
+    std::optional<SampleEncoding> Encoding;
 
 private:
     void Changed(ControlId id);

@@ -63,6 +63,7 @@ constexpr Row kTexts[] = {
     {TextId::LoopInfoTooShort, QT_TRANSLATE_NOOP3("Dravolin", "ループが1フレームより短いです", "LoopInfoTooShort")},
     {TextId::LoopInfoNotWholeFrames, QT_TRANSLATE_NOOP3("Dravolin", "イントロかループの長さがフレームの倍数ではありません", "LoopInfoNotWholeFrames")},
     {TextId::UnreadableLength, QT_TRANSLATE_NOOP3("Dravolin", "長さが読めません（秒か 分:秒）", "UnreadableLength")},
+    {TextId::EncodingMismatch, QT_TRANSLATE_NOOP3("Dravolin", "ビット数とサンプルの形式が合いません", "EncodingMismatch")},
     {TextId::Analysing, QT_TRANSLATE_NOOP3("Dravolin", "解析中", "Analysing")},
     {TextId::NoPcmFound, QT_TRANSLATE_NOOP3("Dravolin", "PCMらしいデータが見つかりません", "NoPcmFound")},
     {TextId::NoLoopFound, QT_TRANSLATE_NOOP3("Dravolin", "ループが見つかりません", "NoLoopFound")},

@@ -55,6 +55,7 @@ enum class TextId {
     LoopInfoTooShort,
     LoopInfoNotWholeFrames,
     UnreadableLength,
+    EncodingMismatch,
     Analysing,         // the progress caption's first piece while an analysis runs
     NoPcmFound,
     NoLoopFound,
