@@ -57,13 +57,16 @@ std::vector<std::string> JobArguments(const Job& job) {
             "--loops", std::to_string(job.loops), "--fade", std::to_string(kFadeSeconds)};
 }
 
-// loopChunk: the WAV header carries the loop in a sampler chunk.
-double CaptureInProcess(const std::string& in, const std::string& out, const Job& job, bool loopChunk) {
+// What the capture does beyond the copy.
+enum class Variant { Plain, LoopChunk, BigEndian };
+
+double CaptureInProcess(const std::string& in, const std::string& out, const Job& job, Variant variant) {
     std::ostringstream messages;
     ConsolePlatform platform(messages, false);
     TForm1 form(platform);
     FormValues& values = form.Values();
-    values.SetChecked(ControlId::LoopInfo, loopChunk);
+    values.SetChecked(ControlId::LoopInfo, variant == Variant::LoopChunk);
+    if (variant == Variant::BigEndian) values.Encoding = SampleEncoding::S16BE;  // every sample swapped
     values.SetText(ControlId::LoadFromFile, in);
     values.SetText(ControlId::SaveToFile, out);
     values.SetText(ControlId::Start, std::to_string(job.introStart));
@@ -156,28 +159,29 @@ int main(int argc, char** argv) {
     const std::string in = (dir / "input.bin").string();
     const std::string out = (dir / "output.wav").string();
 
-    const Job big{4, 100 * MiB, 100 * MiB, 250 * MiB, 6};
+    const Job big{0, 100 * MiB, 100 * MiB, 250 * MiB, 6};  // whole frames, so that samples can be converted
     const Job small{4, 10 * MiB, 10 * MiB, 20 * MiB, 6};
     MakeInput(in, 260 * MiB);
     sync();
     Warm(in);
 
-    // Rounds of the copy, the capture and the capture with a loop chunk, each round's order
-    // turned from the last, so that drift and the clean-up of the previous run weigh on all
-    // alike; the ratios are taken round by round.
-    std::vector<double> extractSeconds, chunkSeconds, copySeconds, ratios, chunkRatios;
+    // Rounds of the copy and the three captures, each round's order turned from the last, so
+    // that drift and the clean-up of the previous run weigh on all alike; the ratios are taken
+    // round by round.
+    constexpr int kSides = 4;
+    const Variant variants[kSides] = {Variant::Plain, Variant::Plain, Variant::LoopChunk, Variant::BigEndian};
+    std::vector<double> seconds[kSides], ratios[kSides];
     for (int round = 0; round < rounds; ++round) {
-        double seconds[3] = {};
-        for (int side = 0; side < 3; ++side) {
-            const int which = (side + round) % 3;
-            seconds[which] = which == 0 ? PlainCopy(in, out, big) : CaptureInProcess(in, out, big, which == 2);
+        double taken[kSides] = {};
+        for (int side = 0; side < kSides; ++side) {
+            const int which = (side + round) % kSides;
+            taken[which] = which == 0 ? PlainCopy(in, out, big) : CaptureInProcess(in, out, big, variants[which]);
             Discard(out);
         }
-        copySeconds.push_back(seconds[0]);
-        extractSeconds.push_back(seconds[1]);
-        chunkSeconds.push_back(seconds[2]);
-        ratios.push_back(seconds[0] / seconds[1]);
-        chunkRatios.push_back(seconds[0] / seconds[2]);
+        for (int which = 0; which < kSides; ++which) {
+            seconds[which].push_back(taken[which]);
+            ratios[which].push_back(taken[0] / taken[which]);
+        }
     }
     const long peakBig = PeakMemoryKiB(exe, in, out, big);
     Discard(out);
@@ -186,14 +190,12 @@ int main(int argc, char** argv) {
     std::filesystem::remove(in);
 
     const double bytes = static_cast<double>(big.OutputBytes());
-    const double extractRate = bytes / Median(extractSeconds) / MiB;
-    const double copyRate = bytes / Median(copySeconds) / MiB;
+    auto rate = [&](int which) { return bytes / Median(seconds[which]) / MiB; };
     std::printf("output:          %.1f MiB, median of %d rounds\n", bytes / MiB, rounds);
-    std::printf("extraction:      %.0f MiB/s\n", extractRate);
-    std::printf("plain copy:      %.0f MiB/s (1 MiB blocks)\n", copyRate);
-    std::printf("ratio:           %.3f, median of the rounds' ratios (target: at least 1)\n", Median(ratios));
-    std::printf("with loop chunk: %.0f MiB/s, ratio %.3f (target: at least 1)\n", bytes / Median(chunkSeconds) / MiB,
-                Median(chunkRatios));
+    std::printf("plain copy:      %.0f MiB/s (1 MiB blocks)\n", rate(0));
+    std::printf("extraction:      %.0f MiB/s, ratio %.3f (target: at least 1)\n", rate(1), Median(ratios[1]));
+    std::printf("with loop chunk: %.0f MiB/s, ratio %.3f (target: at least 1)\n", rate(2), Median(ratios[2]));
+    std::printf("from s16be:      %.0f MiB/s, ratio %.3f (target: at least 0.8)\n", rate(3), Median(ratios[3]));
     std::printf("peak memory:     %ld KiB for %.0f MiB of output, %ld KiB for %.0f MiB (the whole program)\n",
                 peakBig, bytes / MiB, peakSmall, static_cast<double>(small.OutputBytes()) / MiB);
     return 0;
