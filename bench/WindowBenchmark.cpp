@@ -2,7 +2,10 @@
 //   - start to visible window: the real program started, until its window is mapped;
 //   - Esc to exit: the key, until the window has closed and the event loop has returned;
 //   - 終了 to exit during a 1 GiB capture: the button, until the event loop has returned;
-//   - click to first sound: a test button, until its first sample reaches the sound server.
+//   - click to first sound: a test button, until its first sample reaches the sound server;
+//   - the seam editor: "波形…" until it shows, the longest wait of the event loop while it
+//     opens and while the peaks of 256 MiB build (both should stay under 50 ms), and Space
+//     until the loop's first sample is heard.
 // Run by bench/window.sh under Xvfb and a private sound server (tests/qt/with-pulse.sh).
 #include <algorithm>
 #include <atomic>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,9 +23,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include "MainWindow.h"
+#include "SeamEditorWindow.h"
+#include "WaveView.h"
 
 namespace {
 
@@ -117,14 +124,9 @@ double ExitDuringCapture(const std::filesystem::path& folder) {
     return ms;
 }
 
-double ClickToFirstSound(const std::filesystem::path& folder) {
-    MainWindow window([](auto...) {});
-    ShowAndWait(window);
-    FormValues& values = window.Form().Values();
-    values.SetText(ControlId::LoadFrom, folder.string());
-    values.SetText(ControlId::LoadFromFile, "input.bin");
-    values.SetText(ControlId::Start, "0");
-
+// Runs action, then waits until the sound server's first non-silent sample; -1 when none came
+// within 10 s.
+double FirstSoundAfter(const std::function<void()>& action) {
     QProcess recorder;
     recorder.start("parec", {"--device=testsink.monitor", "--format=s16le", "--rate=44100", "--channels=2", "--raw",
                              "--latency-msec=5"});
@@ -132,7 +134,7 @@ double ClickToFirstSound(const std::filesystem::path& folder) {
     recorder.waitForReadyRead();
     recorder.readAllStandardOutput();  // silence so far
     const Clock::time_point start = Clock::now();
-    ButtonOf(window, ControlId::StartTest)->click();
+    action();
     double ms = -1;
     while (ms < 0 && MsSince(start) < 10000) {
         recorder.waitForReadyRead(5);
@@ -143,6 +145,77 @@ double ClickToFirstSound(const std::filesystem::path& folder) {
     recorder.kill();
     recorder.waitForFinished();
     return ms;
+}
+
+void ShowInput(MainWindow& window, const std::filesystem::path& folder) {
+    FormValues& values = window.Form().Values();
+    values.SetText(ControlId::LoadFrom, folder.string() + "/");
+    values.SetText(ControlId::LoadFromFile, "input.bin");
+    values.SetText(ControlId::Start, "0");
+}
+
+double ClickToFirstSound(const std::filesystem::path& folder) {
+    MainWindow window([](auto...) {});
+    ShowAndWait(window);
+    ShowInput(window, folder);
+    return FirstSoundAfter([&] { ButtonOf(window, ControlId::StartTest)->click(); });
+}
+
+// Clicks "波形…" and runs the event loop until the editor is on the screen.
+SeamEditorWindow* OpenEditor(MainWindow& window) {
+    ButtonOf(window, ControlId::Button3)->click();
+    ButtonOf(window, ControlId::WaveButton)->click();
+    const Clock::time_point start = Clock::now();
+    while (!window.Editor()->windowHandle()->isExposed() && MsSince(start) < 10000) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return window.Editor();
+}
+
+struct EditorOpening {
+    double ClickToShown;
+    double LongestWaitOpening;   // between ticks of a 10 ms timer
+    double LongestWaitBuilding;  // the same while the peak pyramid is built, each tick redrawing
+};
+
+// The seam editor opened on the input, and its peak pyramid built.
+EditorOpening OpenTheEditor(const std::filesystem::path& folder) {
+    MainWindow window([](auto...) {});
+    ShowAndWait(window);
+    ShowInput(window, folder);
+    Clock::time_point last = Clock::now();
+    double longest = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    SeamEditorWindow* editor = nullptr;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longest = std::max(longest, MsSince(last));
+        last = Clock::now();
+        if (editor != nullptr) editor->Zoomed()->update();
+    });
+    ticker.start();
+    EditorOpening figures{};
+    const Clock::time_point click = Clock::now();
+    editor = OpenEditor(window);
+    figures.ClickToShown = MsSince(click);
+    figures.LongestWaitOpening = std::max(longest, MsSince(last));
+    longest = 0;
+    last = Clock::now();
+    const PeakPyramid* peaks = editor->Editor().Peaks();
+    while (peaks->CurrentStage() != PeakPyramid::Stage::Complete && peaks->CurrentStage() != PeakPyramid::Stage::Failed) {
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    figures.LongestWaitBuilding = longest;
+    return figures;
+}
+
+// Space in the seam editor, until its first sample reaches the sound server.
+double SpaceToFirstSound(const std::filesystem::path& folder) {
+    MainWindow window([](auto...) {});
+    ShowAndWait(window);
+    ShowInput(window, folder);
+    SeamEditorWindow* editor = OpenEditor(window);
+    return FirstSoundAfter([&] { QTest::keyClick(editor, Qt::Key_Space); });
 }
 
 }  // namespace
@@ -160,17 +233,26 @@ int main(int argc, char** argv) {
     WriteFile(folder / "input.bin", int64_t{256} << 20);
     QApplication::setQuitOnLastWindowClosed(true);
 
-    std::vector<double> start, esc, exitCapture, sound;
+    std::vector<double> start, esc, exitCapture, sound, editorShown, editorOpening, editorBuilding, editorSound;
     for (int i = 0; i < rounds; ++i) {
         start.push_back(StartToVisible(program));
         esc.push_back(EscToExit());
         exitCapture.push_back(ExitDuringCapture(folder));
         sound.push_back(ClickToFirstSound(folder));
+        const EditorOpening opening = OpenTheEditor(folder);
+        editorShown.push_back(opening.ClickToShown);
+        editorOpening.push_back(opening.LongestWaitOpening);
+        editorBuilding.push_back(opening.LongestWaitBuilding);
+        editorSound.push_back(SpaceToFirstSound(folder));
     }
     std::filesystem::remove_all(folder);
     Report("start to visible window", start);
     Report("Esc to exit", esc);
     Report("終了 to exit during a 1 GiB capture", exitCapture);
     Report("click to first sound (-1: none heard)", sound);
+    Report("editor: click to shown", editorShown);
+    Report("editor: longest event-loop wait, opening", editorOpening);
+    Report("editor: longest wait, 256 MiB of peaks", editorBuilding);
+    Report("editor: Space to first sound (-1: none)", editorSound);
     return 0;
 }

@@ -232,3 +232,23 @@ void DecodeLevels(const char* bytes, SampleEncoding encoding, std::span<int16_t>
         bytes += step;
     }
 }
+
+SampleEncoding DeviceEncoding(SampleEncoding encoding) {
+    const SampleEncoding wave = WaveEncodingOf(encoding);
+    return wave == SampleEncoding::S24LE ? SampleEncoding::S32LE : wave;
+}
+
+void ToDeviceEncoding(const char* from, SampleEncoding encoding, size_t count, char* to) {
+    const SampleEncoding wave = WaveEncodingOf(encoding);
+    if (wave != SampleEncoding::S24LE) {
+        const size_t bytes = count * static_cast<size_t>(SampleBytes(encoding));
+        std::memcpy(to, from, bytes);
+        ConvertSamples(std::span(to, bytes), encoding, wave);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i, from += 3, to += 4) {
+        to[0] = 0;
+        std::memcpy(to + 1, from, 3);
+        if (encoding == SampleEncoding::S24BE) std::swap(to[1], to[3]);
+    }
+}

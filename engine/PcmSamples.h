@@ -46,6 +46,13 @@ int16_t SampleLevel(const char* p, SampleEncoding encoding);
 // SampleLevel of levels.size() consecutive samples from bytes, at the speed of a copy.
 void DecodeLevels(const char* bytes, SampleEncoding encoding, std::span<int16_t> levels);
 
+// The encoding a sound device is fed samples of encoding in: that of a WAV file
+// (WaveEncodingOf), with 24-bit samples widened to 32 bits (the new low byte zero), as devices
+// take no packed 24-bit samples.
+SampleEncoding DeviceEncoding(SampleEncoding encoding);
+
+// Writes count samples of encoding from `from` to `to` in DeviceEncoding(encoding).
+void ToDeviceEncoding(const char* from, SampleEncoding encoding, size_t count, char* to);
 // The encoding a WAV file holds samples of this encoding in: little-endian, 8-bit unsigned,
 // floats as floats.
 SampleEncoding WaveEncodingOf(SampleEncoding encoding);

@@ -158,6 +158,30 @@ TEST(PcmSamples, DecodingLevelsInBulkMatchesSampleBySample) {
     }
 }
 
+TEST(PcmSamples, DevicesGetEverySampleAtItsValueLittleEndianWithPacked24BitSamplesWidened) {
+    std::mt19937 random(5);
+    std::vector<char> bytes(4 * 257);
+    for (char& b : bytes) b = static_cast<char>(random());
+    for (const SampleEncoding encoding : kAllEncodings) {
+        const SampleEncoding device = DeviceEncoding(encoding);
+        const SampleEncoding expected = SampleBytes(encoding) == 3 ? SampleEncoding::S32LE : WaveEncodingOf(encoding);
+        EXPECT_EQ(device, expected) << EncodingName(encoding);
+        const auto from = static_cast<size_t>(SampleBytes(encoding)), to = static_cast<size_t>(SampleBytes(device));
+        std::vector<char> out(257 * to + 1, 0x55);
+        ToDeviceEncoding(bytes.data(), encoding, 257, out.data());
+        for (size_t i = 0; i < 257; ++i) {
+            const double heard = DecodeNormalised(out.data() + i * to, device);
+            const double stored = DecodeNormalised(bytes.data() + i * from, encoding);
+            if (std::isnan(stored)) {
+                ASSERT_TRUE(std::isnan(heard)) << EncodingName(encoding) << " " << i;
+                continue;
+            }
+            ASSERT_EQ(heard, stored) << EncodingName(encoding) << " " << i;
+        }
+        EXPECT_EQ(out.back(), 0x55) << "nothing beyond the samples is written";
+    }
+}
+
 TEST(PcmSamples, DecodeFramesGivesOneChannelOrTheirMeanForWholeFramesOnly) {
     // Three s16be stereo frames and one byte of a fourth.
     const std::vector<unsigned char> raw{0x40, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x20, 0x00, 0x7F, 0xFF, 0x80, 0x00, 0x12};

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "FakePlatform.h"
 #include "LoopStream.h"
 #include "SeamEditor.h"
 #include "TestFiles.h"
+#include "TextCatalog.h"
 #include "Unit1.h"
 
 namespace {
@@ -163,6 +167,23 @@ TEST_F(SeamEditorTest, PressingBesideTheMarkersDragsTheFramesAlong) {
     EXPECT_FALSE(Told(Change::Markers));
 }
 
+TEST_F(SeamEditorTest, TheOverviewCentresTheZoomedViewWithinTheInput) {
+    editor->SetZoomedWidth(100);
+    editor->Wheel(50, 10);
+    const FrameView& view = editor->Zoomed();
+    const int64_t shown = view.Frames();
+    ASSERT_LT(shown, 200);
+    changes.clear();
+    editor->CentreOn(600);
+    EXPECT_EQ(view.FrameAt(50), 600);
+    EXPECT_EQ(view.Frames(), shown) << "the zoom stays";
+    EXPECT_TRUE(Told(Change::View));
+    editor->CentreOn(990);
+    EXPECT_EQ(view.First() + view.Frames(), 1000) << "no farther than the input's end";
+    editor->CentreOn(-50);
+    EXPECT_EQ(view.First(), 0);
+}
+
 TEST_F(SeamEditorTest, ANewFileOrFormatLaysTheFramesOutAnewAndRestartsThePeaks) {
     values.SetText(ControlId::FadeTime, "5");
     values.SetText(ControlId::LoadFrom, dir.Path().string() + "/");
@@ -248,6 +269,37 @@ TEST_F(SeamEditorTest, PlayingTakesTheMarkersAndThePlayheadFollowsTheStream) {
     EXPECT_EQ(texts.Bytes, "1003");
     EXPECT_EQ(texts.Frames, "250");
     EXPECT_EQ(texts.Seconds, "0.00569sec");
+}
+
+TEST_F(SeamEditorTest, ThePlayStreamStartsAtTheIntroOrTheLeadInAndRefusalsSayWhy) {
+    values.SetText(ControlId::SamplePerSec, "100");  // a lead-in of 300 frames
+    const auto firstBytes = [&](bool fromLeadIn) {
+        auto opened = editor->OpenPlayStream(fromLeadIn);
+        std::vector<char> played(8);
+        if (LoopStream* stream = std::get_if<LoopStream>(&opened)) played.resize(stream->Read(played.data(), played.size()));
+        return played;
+    };
+    EXPECT_EQ(firstBytes(false), Slice(input, 4, 12));
+    EXPECT_EQ(firstBytes(true), Slice(input, 1800, 1808)) << "frame 750 less 300";
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::string text;
+    } refusals[] = {
+        {"an intro backwards", [&] { SetPositions("2000", "4", "1000", "3000"); },
+         Text(TextId::CannotPlay, {Text(TextId::IntroBackwards, {"2000", "4"})})},
+        {"a loop backwards", [&] { SetPositions("4", "2000", "3000", "1000"); },
+         Text(TextId::CannotPlay, {Text(TextId::LoopBackwards, {"3000", "1000"})})},
+        {"an input gone", [&] { std::filesystem::remove(dir / "in.raw"); },
+         Text(TextId::CannotPlay, {Text(TextId::OpenFailed) + ": " + SystemReason(ENOENT)})},
+    };
+    for (const auto& r : refusals) {
+        r.change();
+        auto opened = editor->OpenPlayStream(false);
+        ASSERT_TRUE(std::holds_alternative<std::string>(opened)) << r.what;
+        EXPECT_EQ(std::get<std::string>(opened), r.text) << r.what;
+    }
 }
 
 TEST_F(SeamEditorTest, WithoutAnInputNothingMoves) {

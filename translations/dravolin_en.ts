@@ -534,6 +534,101 @@
         <translation>The length cannot be read (seconds, or M:SS)</translation>
     </message>
     <message>
+        <source>波形…</source>
+        <comment>WaveButton</comment>
+        <translation>Waveform...</translation>
+    </message>
+    <message>
+        <source>入力ファイルの波形を別のウィンドウに開き、4つの位置をマーカーで合わせます</source>
+        <comment>TipWaveButton</comment>
+        <translation>Opens the input file&apos;s waveform in a window of its own, where markers set the four positions</translation>
+    </message>
+    <message>
+        <source>波形 - %1</source>
+        <comment>EditorTitle</comment>
+        <translation>Waveform - %1</translation>
+    </message>
+    <message>
+        <source>入力ファイルを開けないか、この形式では波形を描けません</source>
+        <comment>EditorNoInput</comment>
+        <translation>The input file does not open, or this format draws no waveform</translation>
+    </message>
+    <message>
+        <source>バイト</source>
+        <comment>BytesHeading</comment>
+        <translation>Bytes</translation>
+    </message>
+    <message>
+        <source>フレーム</source>
+        <comment>FramesHeading</comment>
+        <translation>Frames</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <comment>SecondsHeading</comment>
+        <translation>Seconds</translation>
+    </message>
+    <message>
+        <source>イントロ終了 → ループ開始</source>
+        <comment>IntroSeamHeading</comment>
+        <translation>Intro end -&gt; loop start</translation>
+    </message>
+    <message>
+        <source>ループ終了 → ループ開始</source>
+        <comment>LoopSeamHeading</comment>
+        <translation>Loop end -&gt; loop start</translation>
+    </message>
+    <message>
+        <source>再生</source>
+        <comment>PlayButton</comment>
+        <translation>Play</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <comment>StopButton</comment>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>ループ終了の3秒前から</source>
+        <comment>LeadInButton</comment>
+        <translation>From 3 s before loop end</translation>
+    </message>
+    <message>
+        <source>再生できません：%1</source>
+        <comment>CannotPlay</comment>
+        <translation>Cannot play: %1</translation>
+    </message>
+    <message>
+        <source>音声出力を開けないか、この形式を受け付けません</source>
+        <comment>SoundOutputFailed</comment>
+        <translation>The sound output does not open or does not take this format</translation>
+    </message>
+    <message>
+        <source>入力ファイル全体。クリックかドラッグで、下の拡大表示の場所を選びます</source>
+        <comment>TipOverview</comment>
+        <translation>The whole input file. Click or drag to choose what the zoomed view below shows</translation>
+    </message>
+    <message>
+        <source>ホイールで拡大・縮小、背景のドラッグでスクロール、マーカーのドラッグで位置の変更。矢印キーで選んだマーカーを1フレーム、Shift+矢印で1000フレーム動かします。Ctrl+Z で元に戻し、Ctrl+Shift+Z でやり直します</source>
+        <comment>TipZoomed</comment>
+        <translation>Wheel to zoom, drag the background to scroll, drag a marker to move its position. Arrow keys move the selected marker by a frame, Shift+arrow by 1000 frames. Ctrl+Z undoes, Ctrl+Shift+Z redoes</translation>
+    </message>
+    <message>
+        <source>イントロ終了位置までの50ミリ秒（左）と、ループ開始位置からの50ミリ秒（右）</source>
+        <comment>TipIntroSeam</comment>
+        <translation>The 50 ms up to the intro end (left) and the 50 ms from the loop start (right)</translation>
+    </message>
+    <message>
+        <source>ループ終了位置までの50ミリ秒（左）と、ループ開始位置からの50ミリ秒（右）。右には、ループ終了位置の後に続く音を重ねて描きます：ずれがあればすぐ見えます</source>
+        <comment>TipLoopSeam</comment>
+        <translation>The 50 ms up to the loop end (left) and the 50 ms from the loop start (right). Over the right half, what follows the loop end in the file is drawn: a mismatch shows at once</translation>
+    </message>
+    <message>
+        <source>イントロを1回、続けてループをくり返し再生します。Space で再生と停止、Esc で停止</source>
+        <comment>TipPlay</comment>
+        <translation>Plays the intro once, then the loop over and over. Space plays and stops, Esc stops</translation>
+    </message>
+    <message>
         <source>解析中</source>
         <comment>Analysing</comment>
         <translation>Analysing</translation>
@@ -552,6 +647,11 @@
         <source>ビット数とサンプルの形式が合いません</source>
         <comment>EncodingMismatch</comment>
         <translation>The bits and the sample encoding do not agree</translation>
+    </message>
+    <message>
+        <source>ループ終了位置の3秒前から再生し、ループ開始位置へのつなぎ目を聞きます</source>
+        <comment>TipLeadIn</comment>
+        <translation>Plays from three seconds before the loop end, to hear the seam into the loop start</translation>
     </message>
 </context>
 </TS>

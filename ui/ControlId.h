@@ -9,5 +9,5 @@ enum class ControlId {
     Label11, Label13, Label14, Label15, Button1, Start, End, LoopStart, LoopEnd, MediaPlayer1,
     SaveToFile, LoadFromFile, ComboBox1, SamplePerSec, Bit, Label16, Label17, Label18, Label19,
     Start_Sec, End_Sec, LStart_Sec, LEnd_Sec, StartTest, EndTest, L_StartTest, L_EndTest,
-    L_Test, EndAtten, LoopInfo,
+    L_Test, EndAtten, LoopInfo, WaveButton,
 };

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "TextCatalog.h"
 #include "Unit1.h"
 
 namespace {
@@ -140,6 +141,11 @@ void SeamEditor::Release() {
     grab_.reset();
 }
 
+void SeamEditor::CentreOn(int64_t frame) {
+    zoomed_.Put(frame, zoomed_.Pixels() / 2);
+    Tell(Change::View);
+}
+
 int64_t SeamEditor::SeamSideFrames() const {
     return std::max<int64_t>(0, int64_t{input_.Format.SampleRate} * kSeamMilliseconds / 1000);
 }
@@ -177,6 +183,27 @@ ExtractJob SeamEditor::PlayJob() const {
     job.LoopStart = input_.Layout->ByteOf(MarkerFrame(SeamMarker::LoopStart));
     job.LoopEnd = input_.Layout->ByteOf(MarkerFrame(SeamMarker::LoopEnd));
     return job;
+}
+
+std::variant<LoopStream, std::string> SeamEditor::OpenPlayStream(bool fromLeadIn) const {
+    const ExtractJob job = PlayJob();
+    auto opened = LoopStream::Open(job, fromLeadIn ? std::optional(LeadInFrames()) : std::nullopt);
+    if (LoopStream* stream = std::get_if<LoopStream>(&opened)) return std::move(*stream);
+    const JobRefusal& refusal = std::get<JobRefusal>(opened);
+    std::string why;
+    switch (refusal.Reason) {
+    case Refusal::BadIntroRange:
+        why = Text(TextId::IntroBackwards, {std::to_string(job.IntroStart), std::to_string(job.IntroEnd)});
+        break;
+    case Refusal::BadLoopRange:
+        why = Text(TextId::LoopBackwards, {std::to_string(job.LoopStart), std::to_string(job.LoopEnd)});
+        break;
+    default:  // the input would not open: the only other refusal of a stream
+        why = Text(TextId::OpenFailed);
+        if (!refusal.SystemReason.empty()) why += ": " + refusal.SystemReason;
+        break;
+    }
+    return Text(TextId::CannotPlay, {why});
 }
 
 void SeamEditor::SetPlayhead(std::optional<int64_t> inputByte) {

@@ -6,11 +6,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "EditorInput.h"
 #include "ExtractJob.h"
 #include "FormValues.h"
 #include "FrameView.h"
+#include "LoopStream.h"
 #include "MarkerHistory.h"
 #include "PeakPyramid.h"
 
@@ -85,6 +87,9 @@ public:
     void Press(int32_t x);
     void Drag(int32_t x);
     void Release();
+    // Scrolls the zoomed view so that frame lies in its middle, as far as the input's ends
+    // allow: the overview's press and drag.
+    void CentreOn(int64_t frame);
     // All of the input over pixels.
     FrameView Overview(int32_t pixels) const { return FrameView(Frames(), pixels); }
 
@@ -99,6 +104,9 @@ public:
     // the start or LeadInFrames() before the loop end.
     ExtractJob PlayJob() const;
     int64_t LeadInFrames() const { return int64_t{kLeadInSeconds} * input_.Format.SampleRate; }
+    // The stream of PlayJob, from LeadInFrames() before the loop end when fromLeadIn, or the
+    // text that tells the user why it cannot play.
+    std::variant<LoopStream, std::string> OpenPlayStream(bool fromLeadIn) const;
     // The input byte playing now, from the stream; none when nothing plays.
     void SetPlayhead(std::optional<int64_t> inputByte);
     std::optional<int64_t> PlayheadFrame() const { return playhead_; }

@@ -92,6 +92,7 @@ enum class TextId {
     LoopInfoCheckBox,
     Stereo,
     Mono,
+    WaveButton,
     // Tooltips: what each control takes
     TipLoadFrom,
     TipSaveTo,
@@ -122,6 +123,26 @@ enum class TextId {
     TipSeconds,
     TipChooseFolder,
     TipChooseFile,
+    TipWaveButton,
+    // The seam editor
+    EditorTitle,       // %1 input path
+    EditorNoInput,
+    BytesHeading,
+    FramesHeading,
+    SecondsHeading,
+    IntroSeamHeading,
+    LoopSeamHeading,
+    PlayButton,
+    StopButton,
+    LeadInButton,
+    CannotPlay,        // %1 why
+    SoundOutputFailed,
+    TipOverview,
+    TipZoomed,
+    TipIntroSeam,
+    TipLoopSeam,
+    TipPlay,
+    TipLeadIn,
     // The command line
     NoDisplay,
 };

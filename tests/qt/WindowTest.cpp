@@ -161,7 +161,7 @@ private slots:
             ControlId::LoopStart, ControlId::LoopEnd,      ControlId::SaveToFile, ControlId::LoadFromFile,
             ControlId::ComboBox1, ControlId::SamplePerSec, ControlId::Bit,       ControlId::StartTest,
             ControlId::EndTest,   ControlId::L_StartTest,  ControlId::L_EndTest, ControlId::L_Test,
-            ControlId::EndAtten,  ControlId::LoopInfo,     ControlId::LoadFrom,
+            ControlId::EndAtten,  ControlId::LoopInfo,     ControlId::WaveButton, ControlId::LoadFrom,
         };
         for (const auto* order : {&narrow, &wide}) {
             if (order == &wide) Click(ControlId::Button3);

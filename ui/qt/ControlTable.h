@@ -45,6 +45,7 @@ inline constexpr std::array kFocusControls = {
     ControlPlace{ControlId::L_Test, ControlKind::Button, 685, 224, 75, 25, TextId::LoopTestButton},
     ControlPlace{ControlId::EndAtten, ControlKind::CheckBox, 16, 232, 97, 17, TextId::NotifyCheckBox},
     ControlPlace{ControlId::LoopInfo, ControlKind::CheckBox, 304, 224, 137, 17, TextId::LoopInfoCheckBox},
+    ControlPlace{ControlId::WaveButton, ControlKind::Button, 320, 136, 89, 25, TextId::WaveButton},
 };
 
 // The labels. A Label sizes itself to its text; a FixedLabel keeps its size and aligns right.
@@ -92,7 +93,7 @@ inline constexpr std::pair<ControlId, TextId> kToolTips[] = {
     {ControlId::StartTest, TextId::TipStartTest},       {ControlId::EndTest, TextId::TipEndTest},
     {ControlId::L_StartTest, TextId::TipLoopStartTest}, {ControlId::L_EndTest, TextId::TipLoopEndTest},
     {ControlId::L_Test, TextId::TipLoopTest},           {ControlId::EndAtten, TextId::TipNotify},
-    {ControlId::LoopInfo, TextId::TipLoopInfo},
+    {ControlId::LoopInfo, TextId::TipLoopInfo},         {ControlId::WaveButton, TextId::TipWaveButton},
     {ControlId::Start_Sec, TextId::TipSeconds},         {ControlId::End_Sec, TextId::TipSeconds},
     {ControlId::LStart_Sec, TextId::TipSeconds},        {ControlId::LEnd_Sec, TextId::TipSeconds},
 };

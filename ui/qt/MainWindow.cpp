@@ -21,7 +21,9 @@
 
 #include "DropRouting.h"
 #include "LocalFiles.h"
+#include "QtLoopPlayer.h"
 #include "QtPreviewPlayer.h"
+#include "SeamEditorWindow.h"
 #include "TextCatalog.h"
 #include "UpDownArrows.h"
 
@@ -115,12 +117,13 @@ QFont MainWindow::DesignedFont() {
     return font;
 }
 
-MainWindow::MainWindow(MessageFunction showMessage, PreviewPlayer* player, PathDialog choosePath)
+MainWindow::MainWindow(MessageFunction showMessage, PreviewPlayer* player, PathDialog choosePath, LoopPlayer* loopPlayer)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       showMessage_(std::move(showMessage)),
       choosePath_(std::move(choosePath)),
-      player_(player) {
+      player_(player),
+      loopPlayer_(loopPlayer) {
     if (player_ == nullptr) {
         ownPlayer_ = std::make_unique<QtPreviewPlayer>([this](const std::string& path, const std::string& text) {
             ShowError(text.empty() ? Text(TextId::PlayerOpenFailed, {path}) : text);
@@ -205,6 +208,7 @@ void MainWindow::ConnectControls() {
                 Forward([&] {
                     switch (id) {
                     case ControlId::Button2:
+                        StopLoopPlayer();
                         form_->Button2Click(id);
                         break;
                     case ControlId::Button3:
@@ -213,7 +217,11 @@ void MainWindow::ConnectControls() {
                     case ControlId::Button4:
                         form_->Button4Click();
                         break;
+                    case ControlId::WaveButton:
+                        OpenEditor();
+                        break;
                     default:  // the capture button and the five test buttons share one handler
+                        StopLoopPlayer();
                         form_->Button1Click(id);
                         if (isVisible()) Button(id)->setFocus();  // back where the user was
                         break;
@@ -247,6 +255,23 @@ void MainWindow::Forward(const std::function<void()>& handler) {
     } catch (...) {
         ShowError(Text(TextId::UnknownError));
     }
+}
+
+void MainWindow::OpenEditor() {
+    if (!editor_) {
+        if (loopPlayer_ == nullptr) {
+            ownLoopPlayer_ = std::make_unique<QtLoopPlayer>();
+            loopPlayer_ = ownLoopPlayer_.get();
+        }
+        editor_ = std::make_unique<SeamEditorWindow>(form_->Values(), *loopPlayer_, this);
+    }
+    editor_->show();
+    editor_->raise();
+    editor_->activateWindow();
+}
+
+void MainWindow::StopLoopPlayer() {
+    if (loopPlayer_ != nullptr) loopPlayer_->Stop();
 }
 
 QWidget* MainWindow::Control(ControlId id) const {
@@ -348,6 +373,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (editor_) editor_->close();
     Forward([this] { form_->FormClose(); });
     event->accept();
 }

@@ -9,13 +9,15 @@
 #include <QWidget>
 
 #include "ControlTable.h"
+#include "LoopPlayer.h"
 #include "Platform.h"
 #include "Unit1.h"
 
 class QAbstractButton;
 class QAction;
+class SeamEditorWindow;
 
-// The one window: it shows TForm1's values, forwards every user action to TForm1, and is the
+// The main window: it shows TForm1's values, forwards every user action to TForm1, and is the
 // Platform TForm1 works through.
 class MainWindow final : public QWidget, public Platform {
     Q_OBJECT
@@ -29,9 +31,10 @@ public:
     // Asks the user for a path of the kind given, starting from current; empty when cancelled.
     using PathDialog = std::function<QString(QWidget* parent, PathKind kind, const QString& current)>;
 
-    // A null player means the QtMultimedia one, reporting through ShowError.
+    // A null player means the QtMultimedia one, reporting through ShowError; a null loop
+    // player, the QtMultimedia one, made when the seam editor first opens.
     explicit MainWindow(MessageFunction showMessage = ModalMessageBox, PreviewPlayer* player = nullptr,
-                        PathDialog choosePath = StandardPathDialog);
+                        PathDialog choosePath = StandardPathDialog, LoopPlayer* loopPlayer = nullptr);
     ~MainWindow() override;
 
     // The designed font first; installed Japanese fonts stand in for it where it is missing.
@@ -44,6 +47,8 @@ public:
     QWidget* Control(ControlId id) const;
     // The "…" action inside a path edit; null for other controls.
     QAction* BrowseAction(ControlId id) const;
+    // The seam editor's window; null until "波形…" first opens it.
+    SeamEditorWindow* Editor() const { return editor_.get(); }
 
     // Platform
     void SetCaption(const std::string& text, CaptionKind kind) override;
@@ -82,13 +87,20 @@ private:
     QAbstractButton* Button(ControlId id) const;
     // Runs a handler at the event boundary: whatever escapes it goes to the error display.
     void Forward(const std::function<void()>& handler);
+    // Shows the seam editor's window, made on first use, above the others.
+    void OpenEditor();
+    // The editor's sound stops before a job writes anything or plays a preview.
+    void StopLoopPlayer();
 
     MessageFunction showMessage_;
     PathDialog choosePath_;
     std::map<ControlId, QAction*> browseActions_;
     std::unique_ptr<PreviewPlayer> ownPlayer_;
     PreviewPlayer* player_;
+    std::unique_ptr<LoopPlayer> ownLoopPlayer_;
+    LoopPlayer* loopPlayer_;
     std::map<ControlId, QWidget*> controls_;
     std::optional<TForm1> form_;
+    std::unique_ptr<SeamEditorWindow> editor_;  // after form_: it goes before the values it follows
     int outerWidth_ = TForm1::kManualWidth;
 };

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "AudioFormat.h"
+#include "LoopStream.h"
+#include "PcmSamples.h"
+
+// Plays a loop stream until told to stop, for the seam editor. Every call returns at once: a
+// player never makes its caller wait on the sound system.
+class LoopPlayer {
+public:
+    enum class State {
+        Stopped,  // also once a stream without a loop has played to its end
+        Playing,
+        Failed,   // the sound system refused the format or broke down
+    };
+
+    virtual ~LoopPlayer() = default;
+
+    // Plays stream from where it stands, its samples in format and of encoding (none: the
+    // integer encoding of the format's width); whatever played before stops.
+    virtual void Play(LoopStream stream, const AudioFormat& format, std::optional<SampleEncoding> encoding) = 0;
+    virtual void Stop() = 0;
+    virtual State CurrentState() const = 0;
+    // The input byte being heard now; none unless playing.
+    virtual std::optional<int64_t> Playhead() const = 0;
+};

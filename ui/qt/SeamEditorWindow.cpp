@@ -1,0 +1,279 @@
+#include "SeamEditorWindow.h"
+
+#include <cmath>
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "SeamView.h"
+#include "TextCatalog.h"
+#include "WaveDrawing.h"
+#include "WaveView.h"
+
+namespace {
+
+constexpr SeamMarker kMarkers[] = {SeamMarker::IntroStart, SeamMarker::IntroEnd, SeamMarker::LoopStart,
+                                   SeamMarker::LoopEnd};
+constexpr int kPollIntervalMs = 30;
+constexpr int kProgressSteps = 1000;
+
+QString ToQt(TextId id) { return QString::fromStdString(Text(id)); }
+
+QLabel* Heading(TextId id, QWidget* parent) {
+    auto* label = new QLabel(ToQt(id), parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+QIcon Swatch(const QColor& color) {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(color);
+    return QIcon(pixmap);
+}
+
+QPushButton* MakeButton(TextId text, TextId tip, QWidget* parent) {
+    auto* button = new QPushButton(ToQt(text), parent);
+    button->setToolTip(ToQt(tip));
+    button->setFocusPolicy(Qt::NoFocus);  // Space belongs to the window
+    return button;
+}
+
+}  // namespace
+
+SeamEditorWindow::SeamEditorWindow(FormValues& values, LoopPlayer& player, QWidget* parent)
+    : QWidget(parent, Qt::Window), editor_(values), player_(player) {
+    setAttribute(Qt::WA_WindowPropagation);  // the main window's font
+    if (parent != nullptr) setWindowIcon(parent->windowIcon());
+    setFocusPolicy(Qt::StrongFocus);
+    CreateWidgets();
+    ConnectWidgets();
+    resize(960, 620);
+    ShowInput();
+}
+
+SeamEditorWindow::~SeamEditorWindow() { player_.Stop(); }
+
+void SeamEditorWindow::CreateWidgets() {
+    overview_ = new WaveView(editor_, WaveView::Kind::Overview, this);
+    overview_->setFixedHeight(64);
+    overview_->setToolTip(ToQt(TextId::TipOverview));
+    zoomed_ = new WaveView(editor_, WaveView::Kind::Zoomed, this);
+    zoomed_->setMinimumHeight(180);
+    zoomed_->setToolTip(ToQt(TextId::TipZoomed));
+    introSeam_ = new SeamView(editor_, SeamView::Seam::Intro, this);
+    introSeam_->setToolTip(ToQt(TextId::TipIntroSeam));
+    loopSeam_ = new SeamView(editor_, SeamView::Seam::Loop, this);
+    loopSeam_->setToolTip(ToQt(TextId::TipLoopSeam));
+
+    auto* seams = new QGridLayout;
+    seams->addWidget(new QLabel(ToQt(TextId::IntroSeamHeading), this), 0, 0);
+    seams->addWidget(new QLabel(ToQt(TextId::LoopSeamHeading), this), 0, 1);
+    seams->addWidget(introSeam_, 1, 0);
+    seams->addWidget(loopSeam_, 1, 1);
+    seams->setRowMinimumHeight(1, 120);
+
+    auto* positions = new QGridLayout;
+    positions->setHorizontalSpacing(16);
+    positions->addWidget(Heading(TextId::BytesHeading, this), 0, 1);
+    positions->addWidget(Heading(TextId::FramesHeading, this), 0, 2);
+    positions->addWidget(Heading(TextId::SecondsHeading, this), 0, 3);
+    for (const SeamMarker marker : kMarkers) {
+        const auto row = static_cast<size_t>(marker);
+        names_[row] = new QRadioButton(MarkerName(marker), this);
+        names_[row]->setIcon(Swatch(MarkerColor(marker)));
+        names_[row]->setAutoExclusive(false);  // the presenter's selection decides, and may be none
+        names_[row]->setFocusPolicy(Qt::NoFocus);
+        positions->addWidget(names_[row], static_cast<int>(row) + 1, 0);
+        for (size_t unit = 0; unit < positions_[row].size(); ++unit) {
+            positions_[row][unit] = new QLabel(this);
+            positions_[row][unit]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            positions_[row][unit]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            positions->addWidget(positions_[row][unit], static_cast<int>(row) + 1, static_cast<int>(unit) + 1);
+        }
+    }
+
+    play_ = MakeButton(TextId::PlayButton, TextId::TipPlay, this);
+    leadIn_ = MakeButton(TextId::LeadInButton, TextId::TipLeadIn, this);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(play_);
+    buttons->addWidget(leadIn_);
+    buttons->addStretch();
+
+    auto* controls = new QHBoxLayout;
+    controls->addLayout(positions);
+    controls->addStretch();
+    controls->addLayout(buttons);
+
+    progress_ = new QProgressBar(this);
+    progress_->setRange(0, kProgressSteps);
+    progress_->setFixedWidth(200);
+    status_ = new QLabel(this);
+    status_->setTextFormat(Qt::PlainText);
+    auto* statusLine = new QHBoxLayout;
+    statusLine->addWidget(progress_);
+    statusLine->addWidget(status_, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(overview_);
+    layout->addWidget(zoomed_, 1);
+    layout->addLayout(seams);
+    layout->addLayout(controls);
+    layout->addLayout(statusLine);
+}
+
+void SeamEditorWindow::ConnectWidgets() {
+    editor_.SetObserver([this](SeamEditor::Change change) { Show(change); });
+    connect(zoomed_, &WaveView::Resized, this, [this](int width) { editor_.SetZoomedWidth(width); });
+    connect(zoomed_, &WaveView::Pressed, this, [this](int x) { editor_.Press(x); });
+    connect(zoomed_, &WaveView::Dragged, this, [this](int x) { editor_.Drag(x); });
+    connect(zoomed_, &WaveView::Released, this, [this] { editor_.Release(); });
+    connect(zoomed_, &WaveView::Wheeled, this, [this](int x, int steps) { editor_.Wheel(x, steps); });
+    for (auto signal : {&WaveView::Pressed, &WaveView::Dragged}) {
+        connect(overview_, signal, this, [this](int x) { editor_.CentreOn(overview_->Shown().FrameAt(x)); });
+    }
+    for (const SeamMarker marker : kMarkers) {
+        connect(names_[static_cast<size_t>(marker)], &QRadioButton::clicked, this, [this, marker] { editor_.Select(marker); });
+    }
+    connect(play_, &QPushButton::clicked, this, [this] { PlayOrStop(); });
+    connect(leadIn_, &QPushButton::clicked, this, [this] { Play(true); });
+    poll_.setInterval(kPollIntervalMs);
+    connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+}
+
+QLabel* SeamEditorWindow::Position(SeamMarker marker, Unit unit) const {
+    return positions_[static_cast<size_t>(marker)][static_cast<size_t>(unit)];
+}
+
+void SeamEditorWindow::Show(SeamEditor::Change change) {
+    switch (change) {
+    case SeamEditor::Change::Input:
+        return ShowInput();
+    case SeamEditor::Change::Markers:
+        ShowPositions();
+        return UpdateViews();
+    case SeamEditor::Change::Selection:
+        ShowSelection();
+        break;
+    case SeamEditor::Change::View:
+    case SeamEditor::Change::Playhead:
+        break;
+    }
+    overview_->update();
+    zoomed_->update();
+}
+
+void SeamEditorWindow::ShowInput() {
+    StopPlaying();
+    setWindowTitle(QString::fromStdString(Text(TextId::EditorTitle, {editor_.Input().Path})));
+    status_->clear();
+    shownStage_.reset();
+    ShowPositions();
+    ShowSelection();
+    UpdateViews();
+    Poll();
+    poll_.start();
+}
+
+void SeamEditorWindow::ShowPositions() {
+    for (const SeamMarker marker : kMarkers) {
+        const PositionTexts texts = editor_.TextsAt(editor_.MarkerFrame(marker));
+        Position(marker, Unit::Bytes)->setText(QString::fromStdString(texts.Bytes));
+        Position(marker, Unit::Frames)->setText(QString::fromStdString(texts.Frames));
+        Position(marker, Unit::Seconds)->setText(QString::fromStdString(texts.Seconds));
+    }
+}
+
+void SeamEditorWindow::ShowSelection() {
+    for (const SeamMarker marker : kMarkers) names_[static_cast<size_t>(marker)]->setChecked(editor_.Selected() == marker);
+}
+
+void SeamEditorWindow::ShowPlayState() {
+    const LoopPlayer::State state = player_.CurrentState();
+    play_->setText(ToQt(state == LoopPlayer::State::Playing ? TextId::StopButton : TextId::PlayButton));
+    if (state == LoopPlayer::State::Failed) {
+        status_->setText(QString::fromStdString(Text(TextId::CannotPlay, {Text(TextId::SoundOutputFailed)})));
+    }
+}
+
+void SeamEditorWindow::UpdateViews() {
+    overview_->update();
+    zoomed_->update();
+    introSeam_->update();
+    loopSeam_->update();
+}
+
+void SeamEditorWindow::Poll() {
+    const PeakPyramid* peaks = editor_.Peaks();
+    const std::optional<PeakPyramid::Stage> stage = peaks ? std::optional(peaks->CurrentStage()) : std::nullopt;
+    const bool building = stage == PeakPyramid::Stage::Starting || stage == PeakPyramid::Stage::Overview;
+    progress_->setVisible(building);
+    if (peaks != nullptr) progress_->setValue(static_cast<int>(std::lround(peaks->Progress() * kProgressSteps)));
+    if (stage != shownStage_) {
+        shownStage_ = stage;
+        if (stage == PeakPyramid::Stage::Failed) status_->setText(ToQt(TextId::ReadFailed));
+        UpdateViews();
+    }
+    editor_.SetPlayhead(player_.Playhead());
+    ShowPlayState();
+    if (!building && player_.CurrentState() != LoopPlayer::State::Playing) poll_.stop();
+}
+
+void SeamEditorWindow::PlayOrStop() {
+    if (player_.CurrentState() == LoopPlayer::State::Playing) return StopPlaying();
+    Play(false);
+}
+
+void SeamEditorWindow::Play(bool fromLeadIn) {
+    std::variant<LoopStream, std::string> opened = editor_.OpenPlayStream(fromLeadIn);
+    if (const std::string* why = std::get_if<std::string>(&opened)) {
+        StopPlaying();
+        status_->setText(QString::fromStdString(*why));
+        return;
+    }
+    status_->clear();
+    player_.Play(std::get<LoopStream>(std::move(opened)), editor_.Input().Format, editor_.Input().Layout->Encoding);
+    ShowPlayState();
+    poll_.start();
+}
+
+void SeamEditorWindow::StopPlaying() {
+    player_.Stop();
+    editor_.SetPlayhead(std::nullopt);
+    ShowPlayState();
+}
+
+void SeamEditorWindow::keyPressEvent(QKeyEvent* event) {
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const int64_t step = shift ? SeamEditor::kLongNudgeFrames : SeamEditor::kNudgeFrames;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        return editor_.Nudge(-step);
+    case Qt::Key_Right:
+        return editor_.Nudge(step);
+    case Qt::Key_Z:
+        if (!(event->modifiers() & Qt::ControlModifier)) break;
+        return shift ? editor_.Redo() : editor_.Undo();
+    case Qt::Key_Space:
+        return PlayOrStop();
+    case Qt::Key_Escape:
+        if (player_.CurrentState() == LoopPlayer::State::Playing) return StopPlaying();
+        close();
+        return;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SeamEditorWindow::closeEvent(QCloseEvent* event) {
+    StopPlaying();
+    QWidget::closeEvent(event);
+}
