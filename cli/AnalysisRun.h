@@ -11,10 +11,6 @@
 #include "AnalysisProgress.h"
 #include "ConsolePlatform.h"
 
-// The bytes of a file from start to end (negative: the file's end), cut to the file; none
-// when it cannot be opened or read.
-std::optional<std::vector<char>> ReadFileBytes(const std::string& path, int64_t start, int64_t end);
-
 // Runs an analysis on a worker thread until it returns, while this thread shows its progress
 // on the console for subject and passes Ctrl-C on as a stop request. What the analysis throws
 // is thrown again here.

@@ -653,5 +653,85 @@
         <comment>TipLeadIn</comment>
         <translation>Plays from three seconds before the loop end, to hear the seam into the loop start</translation>
     </message>
+    <message>
+        <source>サンプル形式</source>
+        <comment>EncodingHeading</comment>
+        <translation>Samples</translation>
+    </message>
+    <message>
+        <source>形式推定</source>
+        <comment>DetectFormatButton</comment>
+        <translation>Detect format</translation>
+    </message>
+    <message>
+        <source>ループ検出</source>
+        <comment>FindLoopsButton</comment>
+        <translation>Find loops</translation>
+    </message>
+    <message>
+        <source>合わせる</source>
+        <comment>FitLoopEndButton</comment>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>中止</source>
+        <comment>CancelAnalysisButton</comment>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1、%2、データ開始 %3 byte（確からしさ %4%）</source>
+        <comment>FormatFound</comment>
+        <translation>%1, %2, data from byte %3 (confidence %4%)</translation>
+    </message>
+    <message>
+        <source>ループ候補 %1 個</source>
+        <comment>LoopsFound</comment>
+        <translation>%1 loop candidates</translation>
+    </message>
+    <message>
+        <source>%1 → %2&#x3000;確からしさ %3%&#x3000;つなぎ目 %4 dB</source>
+        <comment>LoopCandidate</comment>
+        <translation>%1 -&gt; %2   confidence %3%   seam %4 dB</translation>
+    </message>
+    <message>
+        <source>ループ終了位置を合わせました（つなぎ目 %1 dB）</source>
+        <comment>LoopEndFitted</comment>
+        <translation>Loop end fitted (seam %1 dB)</translation>
+    </message>
+    <message>
+        <source>ループ終了位置を合わせられません：ループ開始位置の後が無音か、近くに合う位置がありません</source>
+        <comment>CannotFitLoopEnd</comment>
+        <translation>The loop end cannot be fitted: the sound after the loop start is silent, or nothing near fits</translation>
+    </message>
+    <message>
+        <source>サンプルの形式：u8 は符号なし8ビット、s は符号付き整数、f32 は浮動小数点、le/be はバイト順。ビット数も合わせて変わります</source>
+        <comment>TipEncoding</comment>
+        <translation>How the samples are stored: u8 unsigned 8-bit, s signed integers, f32 floating point, le/be the byte order. The bits per sample follow</translation>
+    </message>
+    <message>
+        <source>ファイルの先頭64MiBから、サンプルの形式・チャンネル・音の始まり（イントロ開始位置）を推定します。サンプル周波数はそのままです</source>
+        <comment>TipDetectFormat</comment>
+        <translation>Guesses from the first 64 MiB of the file how the samples are stored, the channels and where the sound starts (the intro start). The sample rate stays as it is</translation>
+    </message>
+    <message>
+        <source>イントロ開始位置からファイルの終わりまで（最大10分）の音からループを探します。ループは、音がその先へ続いているところで見つかります</source>
+        <comment>TipFindLoops</comment>
+        <translation>Looks for loops in the sound from the intro start to the end of the file (10 minutes at most). A loop is found where the sound goes on past it</translation>
+    </message>
+    <message>
+        <source>ループ終了位置を前後0.5秒の中で、ループ開始位置にいちばんよくつながるフレームへ動かします</source>
+        <comment>TipFitLoopEnd</comment>
+        <translation>Moves the loop end, within 0.5 seconds either way, to the frame that joins the loop start best</translation>
+    </message>
+    <message>
+        <source>解析を中止します</source>
+        <comment>TipCancelAnalysis</comment>
+        <translation>Stops the analysis</translation>
+    </message>
+    <message>
+        <source>見つかったループ。選ぶと、ループ開始・終了位置とイントロ終了位置（＝ループ終了位置）をマーカーに置きます</source>
+        <comment>TipLoopList</comment>
+        <translation>The loops found. Choosing one puts the loop start, the loop end and the intro end (on the loop end) on the markers</translation>
+    </message>
 </context>
 </TS>

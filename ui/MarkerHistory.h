@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 enum class SeamMarker { IntroStart, IntroEnd, LoopStart, LoopEnd };
@@ -12,26 +13,30 @@ struct MarkerMove {
     int64_t To;
 };
 
-// The marker moves that can be undone and redone; a new move forgets what was undone.
+// The marker moves that can be undone and redone, a step at a time: a step is what one action
+// of the user moved (a drag, a nudge, a chosen loop). A new step forgets what was undone.
 class MarkerHistory {
 public:
-    void Record(const MarkerMove& move) {
-        done_.push_back(move);
+    using Step = std::vector<MarkerMove>;
+
+    void Record(Step step) {
+        if (step.empty()) return;
+        done_.push_back(std::move(step));
         undone_.clear();
     }
-    // The move to take back (put its marker at From), if any.
-    std::optional<MarkerMove> Undo() { return Shift(done_, undone_); }
-    // The move to make again (put its marker at To), if any.
-    std::optional<MarkerMove> Redo() { return Shift(undone_, done_); }
+    // The step to take back (put its markers at From, last move first), if any.
+    std::optional<Step> Undo() { return Shift(done_, undone_); }
+    // The step to make again (put its markers at To), if any.
+    std::optional<Step> Redo() { return Shift(undone_, done_); }
 
 private:
-    static std::optional<MarkerMove> Shift(std::vector<MarkerMove>& from, std::vector<MarkerMove>& to) {
+    static std::optional<Step> Shift(std::vector<Step>& from, std::vector<Step>& to) {
         if (from.empty()) return std::nullopt;
-        to.push_back(from.back());
+        to.push_back(std::move(from.back()));
         from.pop_back();
         return to.back();
     }
 
-    std::vector<MarkerMove> done_;
-    std::vector<MarkerMove> undone_;
+    std::vector<Step> done_;
+    std::vector<Step> undone_;
 };

@@ -43,6 +43,18 @@ void SeamEditor::Observe(ControlId id) {
     if (ReadMarkers()) Tell(Change::Markers);
 }
 
+SampleEncoding SeamEditor::ShownEncoding() const {
+    if (HasInput()) return input_.Layout->Encoding;
+    return values_.Encoding.value_or(IntegerEncodingForWidth(input_.Format.BytePerSample));
+}
+
+void SeamEditor::ChooseEncoding(SampleEncoding encoding) {
+    const int bytes = SampleBytes(encoding);
+    values_.Encoding = encoding == IntegerEncodingForWidth(bytes) ? std::nullopt : std::optional(encoding);
+    values_.SetText(ControlId::Bit, std::to_string(8 * bytes));
+    Observe(ControlId::Bit);  // a new encoding of the same width changes no text
+}
+
 void SeamEditor::Load(EditorInput input) {
     peaks_.reset();  // the old worker stops before a new one starts
     input_ = std::move(input);
@@ -91,15 +103,29 @@ void SeamEditor::Nudge(int64_t frames) {
     if (!selected_) return;
     const int64_t from = MarkerFrame(*selected_);
     Place(*selected_, from + frames);
-    if (MarkerFrame(*selected_) != from) history_.Record({*selected_, from, MarkerFrame(*selected_)});
+    if (MarkerFrame(*selected_) != from) history_.Record({{*selected_, from, MarkerFrame(*selected_)}});
+}
+
+void SeamEditor::MoveMarkers(const std::vector<std::pair<SeamMarker, int64_t>>& targets) {
+    MarkerHistory::Step step;
+    for (const auto& [marker, frame] : targets) {
+        const int64_t from = MarkerFrame(marker);
+        Place(marker, frame);
+        if (MarkerFrame(marker) != from) step.push_back({marker, from, MarkerFrame(marker)});
+    }
+    history_.Record(std::move(step));
 }
 
 void SeamEditor::Undo() {
-    if (const std::optional<MarkerMove> move = history_.Undo()) Place(move->Marker, move->From);
+    const std::optional<MarkerHistory::Step> step = history_.Undo();
+    if (!step) return;
+    for (auto move = step->rbegin(); move != step->rend(); ++move) Place(move->Marker, move->From);
 }
 
 void SeamEditor::Redo() {
-    if (const std::optional<MarkerMove> move = history_.Redo()) Place(move->Marker, move->To);
+    const std::optional<MarkerHistory::Step> step = history_.Redo();
+    if (!step) return;
+    for (const MarkerMove& move : *step) Place(move.Marker, move.To);
 }
 
 void SeamEditor::SetZoomedWidth(int32_t pixels) {
@@ -136,7 +162,7 @@ void SeamEditor::Drag(int32_t x) {
 
 void SeamEditor::Release() {
     if (grab_ && grab_->Marker && MarkerFrame(*grab_->Marker) != grab_->Frame) {
-        history_.Record({*grab_->Marker, grab_->Frame, MarkerFrame(*grab_->Marker)});
+        history_.Record({{*grab_->Marker, grab_->Frame, MarkerFrame(*grab_->Marker)}});
     }
     grab_.reset();
 }

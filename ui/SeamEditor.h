@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "EditorInput.h"
 #include "ExtractJob.h"
@@ -66,6 +68,12 @@ public:
     int64_t Frames() const { return input_.Frames(); }
     // Null without an input.
     const PeakPyramid* Peaks() const { return peaks_.get(); }
+    // How the samples are read: the encoding chosen, or the one the width stands for.
+    SampleEncoding ShownEncoding() const;
+    // Reads the samples in encoding from now on: the values' encoding and bits per sample,
+    // through the user's road. The four integer encodings of the window's widths are kept as
+    // no choice, so that typing another width later reads that width as before.
+    void ChooseEncoding(SampleEncoding encoding);
 
     int64_t MarkerFrame(SeamMarker marker) const { return markers_[static_cast<size_t>(marker)]; }
     // The last frame a marker can go to.
@@ -75,6 +83,8 @@ public:
     // Moves the selected marker by frames (kNudgeFrames for an arrow key, kLongNudgeFrames
     // with Shift), within the input.
     void Nudge(int64_t frames);
+    // Puts each marker at its frame, in order, as one step to undo.
+    void MoveMarkers(const std::vector<std::pair<SeamMarker, int64_t>>& targets);
     void Undo();
     void Redo();
 

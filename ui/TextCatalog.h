@@ -143,6 +143,23 @@ enum class TextId {
     TipLoopSeam,
     TipPlay,
     TipLeadIn,
+    // The seam editor's analyses
+    EncodingHeading,
+    DetectFormatButton,
+    FindLoopsButton,
+    FitLoopEndButton,
+    CancelAnalysisButton,
+    FormatFound,  // %1 encoding, %2 channels, %3 data start, %4 confidence percent
+    LoopsFound,  // %1 count
+    LoopCandidate,  // %1 loop start seconds, %2 loop end seconds, %3 confidence percent, %4 seam mismatch
+    LoopEndFitted,  // %1 seam mismatch
+    CannotFitLoopEnd,
+    TipEncoding,
+    TipDetectFormat,
+    TipFindLoops,
+    TipFitLoopEnd,
+    TipCancelAnalysis,
+    TipLoopList,
     // The command line
     NoDisplay,
 };

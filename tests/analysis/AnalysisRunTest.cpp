@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "AnalysisRun.h"
+#include "FileBytes.h"
 #include "TestFiles.h"
 
 TEST(AnalysisRun, ShowsProgressOnATerminalAndClearsIt) {

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 
 #include "FakePlatform.h"
 #include "MainWindow.h"
+#include "MusicGenerator.h"
 #include "SeamEditorWindow.h"
 #include "TestFiles.h"
 #include "TextCatalog.h"
@@ -377,6 +379,62 @@ private slots:
         loop.state = LoopPlayer::State::Failed;  // the sound system refused it
         QTRY_COMPARE(Editor()->Status()->text(), Q(Text(TextId::CannotPlay, {Text(TextId::SoundOutputFailed)})));
         QCOMPARE(Editor()->PlayButton()->text(), Q(Text(TextId::PlayButton)));
+    }
+
+    void theEncodingChoiceReadsTheSamplesAnewAndSetsTheWidth() {
+        OpenEditor();
+        const auto choose = [&](SampleEncoding encoding) {
+            Editor()->EncodingChoice()->activated(static_cast<int>(
+                std::find(kAllEncodings.begin(), kAllEncodings.end(), encoding) - kAllEncodings.begin()));
+        };
+        choose(SampleEncoding::S16BE);
+        QCOMPARE(Values().Encoding, std::optional(SampleEncoding::S16BE));
+        QCOMPARE(Presenter().Input().Layout->Encoding, SampleEncoding::S16BE);
+        QCOMPARE(Editor()->EncodingChoice()->currentText(), QString("s16be"));
+        choose(SampleEncoding::S24LE);
+        QCOMPARE(EditText(ControlId::Bit), QString("24"));
+        QCOMPARE(Values().Encoding, std::nullopt);
+        QCOMPARE(Presenter().Input().Layout->Encoding, SampleEncoding::S24LE);
+        Type(ControlId::Bit, "8");
+        QCOMPARE(Editor()->EncodingChoice()->currentText(), QString("u8"));
+    }
+
+    void theAnalysesRunFromTheirButtonsAndAChosenLoopReachesTheMainWindow() {
+        constexpr int32_t kMusicRate = 22050;
+        const Piece piece = GeneratePiece({PieceKind::PassesWithFade, 2, kMusicRate, 4});
+        WriteBytes(*scratch / "music.raw", EncodePiece(piece, {SampleEncoding::S16LE, 2}));
+        Type(ControlId::SamplePerSec, QString::number(kMusicRate));
+        Type(ControlId::End, "0");
+        Type(ControlId::LoopStart, "0");
+        Type(ControlId::LoopEnd, "0");
+        OpenEditor();
+
+        QTest::mouseClick(Editor()->FindLoopsButton(), Qt::LeftButton);
+        QVERIFY(Editor()->CancelButton()->isEnabled());
+        QVERIFY(!Editor()->DetectButton()->isEnabled());
+        QCOMPARE(Editor()->Status()->text(), Q(Text(TextId::Analysing)));
+        QTRY_VERIFY_WITH_TIMEOUT(Editor()->LoopList()->count() > 0, 30000);
+        QVERIFY(!Editor()->CancelButton()->isEnabled());
+        QListWidget* list = Editor()->LoopList();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(EditText(ControlId::LoopEnd).toLongLong(), MarkerByte(SeamMarker::LoopEnd));
+        QCOMPARE(EditText(ControlId::End), EditText(ControlId::LoopEnd));
+        QCOMPARE(MarkerByte(SeamMarker::LoopEnd) - MarkerByte(SeamMarker::LoopStart), 4 * piece.LoopFrames);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(EditText(ControlId::LoopEnd), QString("0"));
+
+        // Esc stops an analysis before it stops the sound or closes the window.
+        QTest::mouseClick(Editor()->FindLoopsButton(), Qt::LeftButton);
+        Key(Qt::Key_Escape);
+        QVERIFY(Editor()->isVisible());
+        QVERIFY(!Editor()->CancelButton()->isEnabled());
+        QVERIFY(Editor()->Status()->text().isEmpty());
+
+        WriteBytes(*scratch / "noise.raw", Noise(kSecond, 3));
+        Type(ControlId::LoadFromFile, "noise.raw");
+        QTest::mouseClick(Editor()->DetectButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(Editor()->Status()->text(), Q(Text(TextId::NoPcmFound)), 30000);
+        QCOMPARE(EditText(ControlId::Bit), QString("16"));
     }
 
     void withoutAnInputTheEditorSaysSo() {

@@ -1,10 +1,6 @@
 // Saves pictures of the window in both views, a message box and the seam editor, in Japanese
 // and in English, for a person to look at:
 //   xvfb-run build/tests/qt/dravolin_snapshots OUTPUT_FOLDER
-#include <cmath>
-#include <numbers>
-#include <random>
-
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
@@ -12,6 +8,7 @@
 #include <QtTest>
 
 #include "MainWindow.h"
+#include "MusicGenerator.h"
 #include "SeamEditorWindow.h"
 #include "TestFiles.h"
 #include "TextCatalog.h"
@@ -22,33 +19,10 @@ namespace {
 
 constexpr int kRate = 44100;
 
-// Twenty seconds of 16-bit stereo that looks like music: a chord that changes every half
-// second and fades between changes, with a drum's noise burst on every beat. Seeded.
-std::vector<char> MusicLike() {
-    constexpr int kSeconds = 20;
-    std::vector<char> bytes(static_cast<size_t>(kRate) * kSeconds * 4);
-    std::mt19937 random(2024);
-    std::normal_distribution<double> noise(0, 1);
-    constexpr double kNotes[] = {220.0, 261.6, 329.6, 392.0, 293.7, 349.2};
-    for (int i = 0; i < kRate * kSeconds; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        const int beat = i / (kRate / 2);
-        const double intoBeat = t - beat * 0.5;
-        const double root = kNotes[beat % 6];
-        double left = 0, right = 0;
-        for (const double ratio : {1.0, 1.25, 1.5}) {
-            left += std::sin(2 * std::numbers::pi * root * ratio * t);
-            right += std::sin(2 * std::numbers::pi * root * ratio * t + ratio);
-        }
-        const double envelope = 0.25 * std::exp(-3 * intoBeat);
-        const double drum = beat % 2 == 0 ? 0.5 * std::exp(-40 * intoBeat) * noise(random) : 0;
-        for (const auto& [channel, value] : {std::pair{0, left * envelope + drum}, std::pair{1, right * envelope + drum}}) {
-            const auto sample = static_cast<int16_t>(std::clamp(value, -1.0, 1.0) * 32000);
-            bytes[static_cast<size_t>(i) * 4 + channel * 2] = static_cast<char>(sample & 0xFF);
-            bytes[static_cast<size_t>(i) * 4 + channel * 2 + 1] = static_cast<char>((sample >> 8) & 0xFF);
-        }
-    }
-    return bytes;
+// Music with a loop, made from a seed.
+const Piece& Music() {
+    static const Piece piece = GeneratePiece({PieceKind::PassesWithFade, 1, kRate, 4});
+    return piece;
 }
 
 // Plays nothing but says it plays at one byte, so that the picture shows a playhead.
@@ -57,7 +31,7 @@ public:
     void Play(LoopStream, const AudioFormat&, std::optional<SampleEncoding>) override {}
     void Stop() override {}
     State CurrentState() const override { return State::Playing; }
-    std::optional<int64_t> Playhead() const override { return int64_t{kRate} * 4 * 13; }
+    std::optional<int64_t> Playhead() const override { return 4 * (Music().LoopStart + Music().LoopFrames / 2); }
 };
 
 void SnapEditor(const QDir& folder, const QString& language, const ScratchDir& scratch) {
@@ -69,15 +43,18 @@ void SnapEditor(const QDir& folder, const QString& language, const ScratchDir& s
     values.SetText(ControlId::LoadFrom, scratch.Path().string() + "/");
     values.SetText(ControlId::LoadFromFile, "music.raw");
     values.SetText(ControlId::Start, "0");
-    values.SetText(ControlId::End, std::to_string(kRate * 4 * 5));
-    values.SetText(ControlId::LoopStart, std::to_string(kRate * 4 * 5));
-    values.SetText(ControlId::LoopEnd, std::to_string(kRate * 4 * 15 + 4 * 300));  // a little late
+    const int64_t loopStart = 4 * Music().LoopStart, loopEnd = loopStart + 4 * Music().LoopFrames;
+    values.SetText(ControlId::End, std::to_string(loopStart));
+    values.SetText(ControlId::LoopStart, std::to_string(loopStart));
+    values.SetText(ControlId::LoopEnd, std::to_string(loopEnd + 4 * 300));  // a little late
     qobject_cast<QPushButton*>(window.Control(ControlId::WaveButton))->click();
     SeamEditorWindow* editor = window.Editor();
     if (!QTest::qWaitForWindowExposed(editor)) return;
     editor->Editor().Peaks()->WaitUntilSettled();
     QTest::qWait(300);
     window.grab().save(folder.filePath(language + QStringLiteral("-main-with-editor.png")));
+    editor->FindLoopsButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(editor->CancelButton()->isEnabled() == false, 30000);
     editor->grab().save(folder.filePath(language + QStringLiteral("-editor-whole.png")));
     // Closer, around the loop's end, with the loop end selected.
     WaveView* zoomed = editor->Zoomed();
@@ -85,10 +62,10 @@ void SnapEditor(const QDir& folder, const QString& language, const ScratchDir& s
     QWheelEvent wheel(QPointF(middle), zoomed->mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, 120 * 14), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(zoomed, &wheel);
-    const int64_t loopEnd = editor->Editor().MarkerFrame(SeamMarker::LoopEnd);
+    const int64_t loopEndFrame = editor->Editor().MarkerFrame(SeamMarker::LoopEnd);
     QTest::mouseClick(editor->Overview(), Qt::LeftButton, {},
-                      QPoint(editor->Overview()->Shown().PixelOf(loopEnd), editor->Overview()->height() / 2));
-    QTest::mouseClick(zoomed, Qt::LeftButton, {}, QPoint(zoomed->Shown().PixelOf(loopEnd), middle.y()));
+                      QPoint(editor->Overview()->Shown().PixelOf(loopEndFrame), editor->Overview()->height() / 2));
+    QTest::mouseClick(zoomed, Qt::LeftButton, {}, QPoint(zoomed->Shown().PixelOf(loopEndFrame), middle.y()));
     editor->PlayButton()->click();
     QTest::qWait(300);
     editor->grab().save(folder.filePath(language + QStringLiteral("-editor-zoomed.png")));
@@ -121,7 +98,7 @@ int main(int argc, char** argv) {
     QApplication::setFont(MainWindow::DesignedFont());
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     ScratchDir scratch;
-    WriteBytes(scratch / "music.raw", MusicLike());
+    WriteBytes(scratch / "music.raw", EncodePiece(Music(), {SampleEncoding::S16LE, 2}));
     UseLanguage(Language::Japanese);
     Snap(folder, QStringLiteral("ja"), scratch);
     UseLanguage(Language::English);

@@ -1,12 +1,15 @@
 #include "SeamEditorWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,7 +52,7 @@ QPushButton* MakeButton(TextId text, TextId tip, QWidget* parent) {
 }  // namespace
 
 SeamEditorWindow::SeamEditorWindow(FormValues& values, LoopPlayer& player, QWidget* parent)
-    : QWidget(parent, Qt::Window), editor_(values), player_(player) {
+    : QWidget(parent, Qt::Window), editor_(values), analyses_(editor_, values), player_(player) {
     setAttribute(Qt::WA_WindowPropagation);  // the main window's font
     if (parent != nullptr) setWindowIcon(parent->windowIcon());
     setFocusPolicy(Qt::StrongFocus);
@@ -100,6 +103,8 @@ void SeamEditorWindow::CreateWidgets() {
         }
     }
 
+    positions->setRowStretch(static_cast<int>(std::size(kMarkers)) + 1, 1);  // the rows stay at the top
+
     play_ = MakeButton(TextId::PlayButton, TextId::TipPlay, this);
     leadIn_ = MakeButton(TextId::LeadInButton, TextId::TipLeadIn, this);
     auto* buttons = new QVBoxLayout;
@@ -109,7 +114,9 @@ void SeamEditorWindow::CreateWidgets() {
 
     auto* controls = new QHBoxLayout;
     controls->addLayout(positions);
-    controls->addStretch();
+    controls->addSpacing(24);
+    controls->addLayout(CreateAnalysisWidgets(), 1);
+    controls->addSpacing(24);
     controls->addLayout(buttons);
 
     progress_ = new QProgressBar(this);
@@ -129,6 +136,37 @@ void SeamEditorWindow::CreateWidgets() {
     layout->addLayout(statusLine);
 }
 
+QLayout* SeamEditorWindow::CreateAnalysisWidgets() {
+    encoding_ = new QComboBox(this);
+    for (const SampleEncoding encoding : kAllEncodings) encoding_->addItem(QString::fromUtf8(EncodingName(encoding).data()));
+    encoding_->setToolTip(ToQt(TextId::TipEncoding));
+    encoding_->setFocusPolicy(Qt::NoFocus);
+    detect_ = MakeButton(TextId::DetectFormatButton, TextId::TipDetectFormat, this);
+    findLoops_ = MakeButton(TextId::FindLoopsButton, TextId::TipFindLoops, this);
+    fit_ = MakeButton(TextId::FitLoopEndButton, TextId::TipFitLoopEnd, this);
+    cancel_ = MakeButton(TextId::CancelAnalysisButton, TextId::TipCancelAnalysis, this);
+    loopList_ = new QListWidget(this);
+    loopList_->setToolTip(ToQt(TextId::TipLoopList));
+    loopList_->setFocusPolicy(Qt::NoFocus);
+    loopList_->setMinimumWidth(320);
+
+    auto* format = new QHBoxLayout;
+    format->addWidget(new QLabel(ToQt(TextId::EncodingHeading), this));
+    format->addWidget(encoding_);
+    format->addWidget(detect_);
+    format->addStretch();
+    auto* loops = new QHBoxLayout;
+    loops->addWidget(findLoops_);
+    loops->addWidget(fit_);
+    loops->addWidget(cancel_);
+    loops->addStretch();
+    auto* layout = new QVBoxLayout;
+    layout->addLayout(format);
+    layout->addLayout(loops);
+    layout->addWidget(loopList_, 1);
+    return layout;
+}
+
 void SeamEditorWindow::ConnectWidgets() {
     editor_.SetObserver([this](SeamEditor::Change change) { Show(change); });
     connect(zoomed_, &WaveView::Resized, this, [this](int width) { editor_.SetZoomedWidth(width); });
@@ -142,6 +180,20 @@ void SeamEditorWindow::ConnectWidgets() {
     for (const SeamMarker marker : kMarkers) {
         connect(names_[static_cast<size_t>(marker)], &QRadioButton::clicked, this, [this, marker] { editor_.Select(marker); });
     }
+    connect(encoding_, &QComboBox::activated, this, [this](int index) {
+        editor_.ChooseEncoding(kAllEncodings[static_cast<size_t>(index)]);
+        ShowEncoding();  // the same layout as before redraws nothing
+    });
+    connect(detect_, &QPushButton::clicked, this, [this] { Analyse(&SeamAnalyses::DetectFormat); });
+    connect(findLoops_, &QPushButton::clicked, this, [this] { Analyse(&SeamAnalyses::FindLoops); });
+    connect(fit_, &QPushButton::clicked, this, [this] { Analyse(&SeamAnalyses::FitLoopEnd); });
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        analyses_.Cancel();
+        ShowAnalysisStatus();
+    });
+    connect(loopList_, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) analyses_.Choose(static_cast<size_t>(row));
+    });
     connect(play_, &QPushButton::clicked, this, [this] { PlayOrStop(); });
     connect(leadIn_, &QPushButton::clicked, this, [this] { Play(true); });
     poll_.setInterval(kPollIntervalMs);
@@ -173,8 +225,12 @@ void SeamEditorWindow::Show(SeamEditor::Change change) {
 void SeamEditorWindow::ShowInput() {
     StopPlaying();
     setWindowTitle(QString::fromStdString(Text(TextId::EditorTitle, {editor_.Input().Path})));
+    analyses_.Cancel();  // what it would find is of the input before
     status_->clear();
     shownStage_.reset();
+    ShowEncoding();
+    ShowLoops();
+    ShowAnalysisState();
     ShowPositions();
     ShowSelection();
     UpdateViews();
@@ -210,12 +266,50 @@ void SeamEditorWindow::UpdateViews() {
     loopSeam_->update();
 }
 
+void SeamEditorWindow::ShowEncoding() {
+    const auto* at = std::find(kAllEncodings.begin(), kAllEncodings.end(), editor_.ShownEncoding());
+    encoding_->setCurrentIndex(static_cast<int>(at - kAllEncodings.begin()));
+}
+
+void SeamEditorWindow::ShowLoops() {
+    const QSignalBlocker quiet(loopList_);  // filling the list chooses nothing
+    loopList_->clear();
+    for (const FoundLoop& loop : analyses_.Loops()) loopList_->addItem(QString::fromStdString(analyses_.LoopText(loop)));
+}
+
+void SeamEditorWindow::ShowAnalysisState() {
+    const bool running = analyses_.Running().has_value();
+    for (QPushButton* button : {detect_, findLoops_, fit_}) button->setEnabled(!running);
+    cancel_->setEnabled(running);
+}
+
+void SeamEditorWindow::ShowAnalysisStatus() {
+    ShowAnalysisState();
+    status_->setText(QString::fromStdString(analyses_.Status()));
+}
+
+void SeamEditorWindow::Analyse(void (SeamAnalyses::*run)()) {
+    (analyses_.*run)();
+    ShowAnalysisStatus();
+    Poll();
+    poll_.start();
+}
+
 void SeamEditorWindow::Poll() {
+    if (analyses_.Poll()) {
+        ShowLoops();
+        ShowAnalysisStatus();
+    }
+    const bool analysing = analyses_.Running().has_value();
     const PeakPyramid* peaks = editor_.Peaks();
     const std::optional<PeakPyramid::Stage> stage = peaks ? std::optional(peaks->CurrentStage()) : std::nullopt;
     const bool building = stage == PeakPyramid::Stage::Starting || stage == PeakPyramid::Stage::Overview;
-    progress_->setVisible(building);
-    if (peaks != nullptr) progress_->setValue(static_cast<int>(std::lround(peaks->Progress() * kProgressSteps)));
+    progress_->setVisible(building || analysing);
+    if (analysing) {
+        progress_->setValue(analyses_.Percent() * kProgressSteps / 100);
+    } else if (peaks != nullptr) {
+        progress_->setValue(static_cast<int>(std::lround(peaks->Progress() * kProgressSteps)));
+    }
     if (stage != shownStage_) {
         shownStage_ = stage;
         if (stage == PeakPyramid::Stage::Failed) status_->setText(ToQt(TextId::ReadFailed));
@@ -223,7 +317,7 @@ void SeamEditorWindow::Poll() {
     }
     editor_.SetPlayhead(player_.Playhead());
     ShowPlayState();
-    if (!building && player_.CurrentState() != LoopPlayer::State::Playing) poll_.stop();
+    if (!building && !analysing && player_.CurrentState() != LoopPlayer::State::Playing) poll_.stop();
 }
 
 void SeamEditorWindow::PlayOrStop() {
@@ -264,6 +358,10 @@ void SeamEditorWindow::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Space:
         return PlayOrStop();
     case Qt::Key_Escape:
+        if (analyses_.Running()) {
+            analyses_.Cancel();
+            return ShowAnalysisStatus();
+        }
         if (player_.CurrentState() == LoopPlayer::State::Playing) return StopPlaying();
         close();
         return;
@@ -274,6 +372,7 @@ void SeamEditorWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void SeamEditorWindow::closeEvent(QCloseEvent* event) {
+    analyses_.Cancel();
     StopPlaying();
     QWidget::closeEvent(event);
 }

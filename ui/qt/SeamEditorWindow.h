@@ -7,9 +7,12 @@
 #include <QWidget>
 
 #include "LoopPlayer.h"
+#include "SeamAnalyses.h"
 #include "SeamEditor.h"
 
+class QComboBox;
 class QLabel;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -21,8 +24,12 @@ class WaveView;
 // hand the user's actions to the presenter, and a timer polls the peak pyramid's progress and
 // the player's playhead, so that the window never waits on either.
 //
+// The analyses (SeamAnalyses) run on a worker of their own; the same timer shows their progress
+// and what they found.
+//
 // Keys: arrows nudge the selected marker by a frame (Shift: 1000 frames), Ctrl+Z undoes and
-// Ctrl+Shift+Z redoes, Space plays or stops, Esc stops, or closes the window when nothing plays.
+// Ctrl+Shift+Z redoes, Space plays or stops, Esc stops an analysis or the sound, or closes the
+// window when neither runs.
 class SeamEditorWindow final : public QWidget {
     Q_OBJECT
 
@@ -42,6 +49,12 @@ public:
     QPushButton* LeadInButton() const { return leadIn_; }
     QLabel* Position(SeamMarker marker, Unit unit) const;
     QLabel* Status() const { return status_; }
+    QComboBox* EncodingChoice() const { return encoding_; }
+    QPushButton* DetectButton() const { return detect_; }
+    QPushButton* FindLoopsButton() const { return findLoops_; }
+    QPushButton* FitButton() const { return fit_; }
+    QPushButton* CancelButton() const { return cancel_; }
+    QListWidget* LoopList() const { return loopList_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,6 +62,7 @@ protected:
 
 private:
     void CreateWidgets();
+    QLayout* CreateAnalysisWidgets();
     void ConnectWidgets();
     void Show(SeamEditor::Change change);
     void ShowInput();
@@ -56,6 +70,13 @@ private:
     void ShowSelection();
     void ShowPlayState();
     void UpdateViews();
+    void ShowEncoding();
+    void ShowLoops();
+    // The analysis buttons as running or not; with the status line as well.
+    void ShowAnalysisState();
+    void ShowAnalysisStatus();
+    // Starts one of the analyses' runs and shows that it runs.
+    void Analyse(void (SeamAnalyses::*run)());
     // Reads the pyramid's progress and the player's playhead; stops once neither moves.
     void Poll();
     void PlayOrStop();
@@ -63,6 +84,7 @@ private:
     void StopPlaying();
 
     SeamEditor editor_;
+    SeamAnalyses analyses_;
     LoopPlayer& player_;
     WaveView* overview_ = nullptr;
     WaveView* zoomed_ = nullptr;
@@ -72,6 +94,12 @@ private:
     std::array<std::array<QLabel*, 3>, 4> positions_{};
     QPushButton* play_ = nullptr;
     QPushButton* leadIn_ = nullptr;
+    QComboBox* encoding_ = nullptr;
+    QPushButton* detect_ = nullptr;
+    QPushButton* findLoops_ = nullptr;
+    QPushButton* fit_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QListWidget* loopList_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
     QTimer poll_;

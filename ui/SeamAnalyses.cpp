@@ -1,0 +1,182 @@
+#include "SeamAnalyses.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "FileBytes.h"
+#include "TextCatalog.h"
+
+namespace {
+
+// Context the fit reads past the rough loop end: its reach of half a second, and the sound
+// it compares after each end it tries.
+constexpr int64_t kFitContextSeconds = 1;
+
+std::string PercentText(double share) { return std::to_string(std::lround(share * 100)); }
+
+std::string Decibels(double db) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", db);
+    return text;
+}
+
+}  // namespace
+
+void SeamAnalyses::DetectFormat() {
+    Start(Kind::Format, 0, kDetectionBytes, [this](std::span<const char> bytes, std::stop_token stop, AnalysisProgress& progress) {
+        format_ = ::DetectFormat(bytes, stop, progress);
+    });
+}
+
+void SeamAnalyses::FindLoops() {
+    const int64_t from = editor_.MarkerFrame(SeamMarker::IntroStart);
+    StartOnFrames(Kind::Loops, from, from + kLoopSearchSeconds * Rate(), [this](std::span<const char> bytes, PcmLayout layout,
+                                                                           int32_t rate, std::stop_token stop,
+                                                                           AnalysisProgress& progress) {
+        loops_ = SuggestLoops(bytes, layout, rate, stop, progress);
+    });
+}
+
+void SeamAnalyses::FitLoopEnd() {
+    const int64_t loopStart = editor_.MarkerFrame(SeamMarker::LoopStart);
+    const int64_t roughEnd = editor_.MarkerFrame(SeamMarker::LoopEnd) - loopStart;
+    StartOnFrames(Kind::Fit, loopStart, loopStart + roughEnd + kFitContextSeconds * Rate(),
+                  [this, roughEnd](std::span<const char> bytes, PcmLayout layout, int32_t rate, std::stop_token stop,
+                                   AnalysisProgress& progress) {
+                      fit_ = ::FitLoopEnd(bytes, layout, rate, 0, roughEnd, stop, progress);
+                  });
+}
+
+int64_t SeamAnalyses::Rate() const { return std::max(editor_.Input().Format.SampleRate, 0); }
+
+void SeamAnalyses::StartOnFrames(Kind kind, int64_t from, int64_t to, FramesAnalysis analysis) {
+    if (!editor_.HasInput()) {
+        status_ = Text(TextId::EditorNoInput);
+        return;
+    }
+    const FrameLayout layout = *editor_.Input().Layout;
+    const int32_t rate = editor_.Input().Format.SampleRate;
+    origin_ = from;
+    Start(kind, layout.ByteOf(from), layout.ByteOf(std::clamp(to, from, editor_.Frames())),
+          [layout, rate, analysis = std::move(analysis)](std::span<const char> bytes, std::stop_token stop,
+                                                         AnalysisProgress& progress) {
+              analysis(bytes, {layout.Encoding, layout.Channels}, rate, stop, progress);
+          });
+}
+
+void SeamAnalyses::Start(Kind kind, int64_t start, int64_t end, BytesAnalysis analysis) {
+    worker_.Cancel();
+    running_ = kind;
+    analysed_ = editor_.Input();
+    readFailed_ = false;
+    status_ = Text(TextId::Analysing);
+    worker_.Start([this, path = analysed_.Path, start, end, analysis = std::move(analysis)](std::stop_token stop,
+                                                                                           AnalysisProgress& progress) {
+        const std::optional<std::vector<char>> bytes = ReadFileBytes(path, start, end);
+        if (!bytes) {
+            readFailed_ = true;
+            return;
+        }
+        analysis(*bytes, stop, progress);
+    });
+}
+
+void SeamAnalyses::Cancel() {
+    if (!worker_.Running()) return;
+    worker_.Cancel();
+    status_.clear();
+}
+
+bool SeamAnalyses::Poll() {
+    if (!worker_.TakeEnded()) return false;
+    if (const std::exception_ptr failure = worker_.Failure()) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            status_ = e.what();
+        } catch (...) {
+            status_ = Text(TextId::UnknownError);
+        }
+        return true;
+    }
+    if (readFailed_) {
+        status_ = Text(TextId::ReadFailed) + ": " + analysed_.Path;
+        return true;
+    }
+    // Loops and fits in frames of another file or layout mean nothing now.
+    if (running_ != Kind::Format && editor_.Input() != analysed_) {
+        status_.clear();
+        return true;
+    }
+    switch (running_) {
+    case Kind::Format:
+        UseFormat();
+        break;
+    case Kind::Loops:
+        UseLoops();
+        break;
+    case Kind::Fit:
+        UseFit();
+        break;
+    }
+    return true;
+}
+
+void SeamAnalyses::UseFormat() {
+    if (format_.Guesses.empty()) {
+        status_ = Text(TextId::NoPcmFound);
+        return;
+    }
+    const FormatGuess best = format_.Guesses.front();
+    editor_.ChooseEncoding(best.Layout.Encoding);
+    values_.ChooseChannel(best.Layout.Channels == 1 ? 1 : 0);
+    values_.SetText(ControlId::Start, std::to_string(best.DataStart));
+    status_ = Text(TextId::FormatFound, {EncodingName(best.Layout.Encoding),
+                                         Text(best.Layout.Channels == 1 ? TextId::Mono : TextId::Stereo),
+                                         std::to_string(best.DataStart), PercentText(best.Confidence)});
+}
+
+void SeamAnalyses::UseLoops() {
+    found_.clear();
+    foundIn_ = analysed_;
+    for (const LoopCandidate& c : loops_.Candidates) {
+        found_.push_back({origin_ + c.LoopStart, origin_ + c.LoopEnd, c.Confidence, c.SeamMismatchDb});
+    }
+    status_ = found_.empty() ? Text(TextId::NoLoopFound) : Text(TextId::LoopsFound, {std::to_string(found_.size())});
+}
+
+void SeamAnalyses::UseFit() {
+    if (!fit_.LoopEnd) {
+        status_ = Text(TextId::CannotFitLoopEnd);
+        return;
+    }
+    const int64_t end = origin_ + *fit_.LoopEnd;
+    std::vector<std::pair<SeamMarker, int64_t>> moves;
+    // An intro that ran to the loop end, as a chosen loop leaves it, stays with it.
+    if (editor_.MarkerFrame(SeamMarker::IntroEnd) == editor_.MarkerFrame(SeamMarker::LoopEnd)) {
+        moves.emplace_back(SeamMarker::IntroEnd, end);
+    }
+    moves.emplace_back(SeamMarker::LoopEnd, end);
+    editor_.MoveMarkers(moves);
+    status_ = Text(TextId::LoopEndFitted, {Decibels(fit_.SeamMismatchDb)});
+}
+
+std::vector<FoundLoop> SeamAnalyses::Loops() const {
+    return editor_.Input() == foundIn_ ? found_ : std::vector<FoundLoop>{};
+}
+
+std::string SeamAnalyses::LoopText(const FoundLoop& loop) const {
+    return Text(TextId::LoopCandidate, {editor_.TextsAt(loop.LoopStart).Seconds, editor_.TextsAt(loop.LoopEnd).Seconds,
+                                        PercentText(loop.Confidence), Decibels(loop.SeamMismatchDb)});
+}
+
+void SeamAnalyses::Choose(size_t index) {
+    const std::vector<FoundLoop> loops = Loops();
+    if (index >= loops.size()) return;
+    const FoundLoop& loop = loops[index];
+    editor_.MoveMarkers({{SeamMarker::IntroEnd, loop.LoopEnd},
+                         {SeamMarker::LoopStart, loop.LoopStart},
+                         {SeamMarker::LoopEnd, loop.LoopEnd}});
+}
