@@ -4,8 +4,9 @@
 //   - 終了 to exit during a 1 GiB capture: the button, until the event loop has returned;
 //   - click to first sound: a test button, until its first sample reaches the sound server;
 //   - the seam editor: "波形…" until it shows, the longest wait of the event loop while it
-//     opens and while the peaks of 256 MiB build (both should stay under 50 ms), and Space
-//     until the loop's first sample is heard.
+//     opens and while the peaks of 256 MiB build (both should stay under 50 ms), the longest
+//     repaint of the zoomed view at 1920 × 400 at every zoom (under 8 ms), and Space until the
+//     loop's first sample is heard.
 // Run by bench/window.sh under Xvfb and a private sound server (tests/qt/with-pulse.sh).
 #include <algorithm>
 #include <atomic>
@@ -28,6 +29,7 @@
 
 #include "MainWindow.h"
 #include "SeamEditorWindow.h"
+#include "WaveView.h"
 #include "WaveView.h"
 
 namespace {
@@ -176,7 +178,30 @@ struct EditorOpening {
     double ClickToShown;
     double LongestWaitOpening;   // between ticks of a 10 ms timer
     double LongestWaitBuilding;  // the same while the peak pyramid is built, each tick redrawing
+    double LongestRepaint;       // of the zoomed view at 1920 × 400, at every zoom
 };
+
+// The longest repaint of the zoomed view made 1920 × 400, from all of the input to closer
+// than the pyramid's finest level, where the samples are read.
+double LongestRepaint(SeamEditorWindow* editor) {
+    WaveView* zoomed = editor->Zoomed();
+    zoomed->setFixedSize(1920, 400);
+    editor->adjustSize();
+    QApplication::processEvents();
+    const QPoint middle = zoomed->rect().center();
+    double longest = 0;
+    for (int zoom = 0; zoom < 8; ++zoom) {
+        for (int i = 0; i < 5; ++i) {
+            const Clock::time_point start = Clock::now();
+            zoomed->repaint();
+            longest = std::max(longest, MsSince(start));
+        }
+        QWheelEvent wheel(QPointF(middle), zoomed->mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, 120 * 10),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(zoomed, &wheel);  // ten notches, nine times closer
+    }
+    return longest;
+}
 
 // The seam editor opened on the input, and its peak pyramid built.
 EditorOpening OpenTheEditor(const std::filesystem::path& folder) {
@@ -206,6 +231,7 @@ EditorOpening OpenTheEditor(const std::filesystem::path& folder) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     figures.LongestWaitBuilding = longest;
+    figures.LongestRepaint = LongestRepaint(editor);
     return figures;
 }
 
@@ -233,7 +259,8 @@ int main(int argc, char** argv) {
     WriteFile(folder / "input.bin", int64_t{256} << 20);
     QApplication::setQuitOnLastWindowClosed(true);
 
-    std::vector<double> start, esc, exitCapture, sound, editorShown, editorOpening, editorBuilding, editorSound;
+    std::vector<double> start, esc, exitCapture, sound, editorShown, editorOpening, editorBuilding, editorRepaint,
+        editorSound;
     for (int i = 0; i < rounds; ++i) {
         start.push_back(StartToVisible(program));
         esc.push_back(EscToExit());
@@ -243,6 +270,7 @@ int main(int argc, char** argv) {
         editorShown.push_back(opening.ClickToShown);
         editorOpening.push_back(opening.LongestWaitOpening);
         editorBuilding.push_back(opening.LongestWaitBuilding);
+        editorRepaint.push_back(opening.LongestRepaint);
         editorSound.push_back(SpaceToFirstSound(folder));
     }
     std::filesystem::remove_all(folder);
@@ -253,6 +281,7 @@ int main(int argc, char** argv) {
     Report("editor: click to shown", editorShown);
     Report("editor: longest event-loop wait, opening", editorOpening);
     Report("editor: longest wait, 256 MiB of peaks", editorBuilding);
+    Report("editor: longest repaint at 1920 × 400", editorRepaint);
     Report("editor: Space to first sound (-1: none)", editorSound);
     return 0;
 }

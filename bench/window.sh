@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh build
-xvfb-run -a bash tests/qt/with-pulse.sh ./build/bench/dravolin_window_bench ./build/dravolin build/bench-window "${1:-5}"
+xvfb-run -a -s "-screen 0 2560x1440x24" bash tests/qt/with-pulse.sh ./build/bench/dravolin_window_bench ./build/dravolin build/bench-window "${1:-5}"

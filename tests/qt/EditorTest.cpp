@@ -435,6 +435,15 @@ private slots:
         QTest::mouseClick(Editor()->DetectButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(Editor()->Status()->text(), Q(Text(TextId::NoPcmFound)), 30000);
         QCOMPARE(EditText(ControlId::Bit), QString("16"));
+
+        // The exit button stops a running analysis with everything else.
+        Type(ControlId::LoadFromFile, "music.raw");
+        QTest::mouseClick(Editor()->FindLoopsButton(), Qt::LeftButton);
+        QVERIFY(Editor()->CancelButton()->isEnabled());
+        Click(ControlId::Button4);
+        QVERIFY(!window->isVisible());
+        QVERIFY(!Editor()->isVisible());
+        QVERIFY(!Editor()->CancelButton()->isEnabled());
     }
 
     void withoutAnInputTheEditorSaysSo() {

@@ -373,6 +373,7 @@ void SeamEditorWindow::keyPressEvent(QKeyEvent* event) {
 
 void SeamEditorWindow::closeEvent(QCloseEvent* event) {
     analyses_.Cancel();
+    ShowAnalysisStatus();
     StopPlaying();
     QWidget::closeEvent(event);
 }

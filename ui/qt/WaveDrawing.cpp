@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QImage>
 #include <QPainter>
 
 #include "TextCatalog.h"
@@ -31,12 +32,19 @@ void DrawLaneLines(QPainter& painter, const QRect& area, int channels) {
 }
 
 void DrawWave(QPainter& painter, const QRect& area, const PeakColumns& columns, const QColor& color) {
-    if (columns.Channels < 1) return;
+    if (columns.Channels < 1 || area.isEmpty()) return;
     const int pixels = std::min(static_cast<int>(columns.Pairs.size()) / columns.Channels, area.width());
-    painter.setPen(color);
+    // Written pixel by pixel into an image of its own and laid over in one go: as lines or
+    // rectangles, a tall wave costs the painter a call a pixel row of every column.
+    QImage wave(area.size(), QImage::Format_ARGB32_Premultiplied);
+    wave.fill(Qt::transparent);
+    const QRgb ink = qPremultiply(color.rgba());
+    const auto stride = static_cast<size_t>(wave.bytesPerLine()) / sizeof(QRgb);
+    QRgb* const bits = reinterpret_cast<QRgb*>(wave.bits());
+    const QRect lanes(QPoint(0, 0), area.size());
     for (int channel = 0; channel < columns.Channels; ++channel) {
-        const int top = LaneTop(area, channel, columns.Channels);
-        const int bottom = LaneTop(area, channel + 1, columns.Channels);
+        const int top = LaneTop(lanes, channel, columns.Channels);
+        const int bottom = LaneTop(lanes, channel + 1, columns.Channels);
         const double middle = (top + bottom) / 2.0;
         const double scale = std::max((bottom - top) / 2.0 - 2, 1.0) / 32768.0;
         bool joined = false;
@@ -50,14 +58,15 @@ void DrawWave(QPainter& painter, const QRect& area, const PeakColumns& columns, 
             const int high = static_cast<int>(middle - pair.Max * scale);
             const int low = static_cast<int>(middle - pair.Min * scale);
             // Reaching to the last column's range when this one lies wholly above or below it.
-            const int from = joined ? std::min(high, lastLow) : high;
-            const int to = joined ? std::max(low, lastHigh) : low;
-            painter.drawLine(area.left() + j, from, area.left() + j, to);
+            const int from = std::max(joined ? std::min(high, lastLow) : high, 0);
+            const int to = std::min(joined ? std::max(low, lastHigh) : low, area.height() - 1);
+            for (int y = from; y <= to; ++y) bits[static_cast<size_t>(y) * stride + static_cast<size_t>(j)] = ink;
             joined = true;
             lastHigh = high;
             lastLow = low;
         }
     }
+    painter.drawImage(area.topLeft(), wave);
 }
 
 void DrawNotice(QPainter& painter, const QRect& area, const QString& text) {
