@@ -6,7 +6,7 @@
 //   - the seam editor: "波形…" until it shows, the longest wait of the event loop while it
 //     opens and while the peaks of 256 MiB build (both should stay under 50 ms), the longest
 //     repaint of the zoomed view at 1920 × 400 at every zoom (under 8 ms), and Space until the
-//     loop's first sample is heard.
+//     loop's first sample is heard; and how long Esc takes to stop a loop search.
 // Run by bench/window.sh under Xvfb and a private sound server (tests/qt/with-pulse.sh).
 #include <algorithm>
 #include <atomic>
@@ -244,6 +244,24 @@ double SpaceToFirstSound(const std::filesystem::path& folder) {
     return FirstSoundAfter([&] { QTest::keyClick(editor, Qt::Key_Space); });
 }
 
+// Esc at points through the editor's loop search over ten minutes of sound: the longest the
+// window waits for the search to stop.
+double EscDuringLoopSearch(const std::filesystem::path& folder) {
+    MainWindow window([](auto...) {});
+    ShowAndWait(window);
+    ShowInput(window, folder);
+    SeamEditorWindow* editor = OpenEditor(window);
+    double longest = 0;
+    for (const int waitMs : {20, 200, 500, 900}) {
+        editor->FindLoopsButton()->click();
+        QTest::qWait(waitMs);
+        const Clock::time_point start = Clock::now();
+        QTest::keyClick(editor, Qt::Key_Escape);
+        longest = std::max(longest, MsSince(start));
+    }
+    return longest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,7 +278,7 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(true);
 
     std::vector<double> start, esc, exitCapture, sound, editorShown, editorOpening, editorBuilding, editorRepaint,
-        editorSound;
+        editorSound, editorCancel;
     for (int i = 0; i < rounds; ++i) {
         start.push_back(StartToVisible(program));
         esc.push_back(EscToExit());
@@ -272,6 +290,7 @@ int main(int argc, char** argv) {
         editorBuilding.push_back(opening.LongestWaitBuilding);
         editorRepaint.push_back(opening.LongestRepaint);
         editorSound.push_back(SpaceToFirstSound(folder));
+        editorCancel.push_back(EscDuringLoopSearch(folder));
     }
     std::filesystem::remove_all(folder);
     Report("start to visible window", start);
@@ -283,5 +302,6 @@ int main(int argc, char** argv) {
     Report("editor: longest wait, 256 MiB of peaks", editorBuilding);
     Report("editor: longest repaint at 1920 × 400", editorRepaint);
     Report("editor: Space to first sound (-1: none)", editorSound);
+    Report("editor: Esc during a loop search, longest", editorCancel);
     return 0;
 }

@@ -1,28 +1,38 @@
 #include "AnalysisWorker.h"
 
+#include <algorithm>
+
 void AnalysisWorker::Start(Analysis analysis) {
     Cancel();
-    progress_.Set(0);
     failure_ = nullptr;
-    ended_.store(false);
-    thread_ = std::jthread([this, analysis = std::move(analysis)](std::stop_token stop) {
+    current_ = std::make_unique<Run>();
+    Run* run = current_.get();
+    run->Thread = std::jthread([run, analysis = std::move(analysis)](std::stop_token stop) {
         try {
-            analysis(stop, progress_);
+            analysis(stop, run->Progress);
         } catch (...) {  // out of memory, say: the window tells the user
-            failure_ = std::current_exception();
+            run->Failure = std::current_exception();
         }
-        ended_.store(true, std::memory_order_release);
+        run->Ended.store(true, std::memory_order_release);
     });
 }
 
 void AnalysisWorker::Cancel() {
-    if (!thread_.joinable()) return;
-    thread_.request_stop();
-    thread_.join();
+    ForgetEnded();
+    if (!current_) return;
+    current_->Thread.request_stop();
+    stopping_.push_back(std::move(current_));
 }
 
 bool AnalysisWorker::TakeEnded() {
-    if (!thread_.joinable() || !ended_.load(std::memory_order_acquire)) return false;
-    thread_.join();
+    ForgetEnded();
+    if (!current_ || !current_->Ended.load(std::memory_order_acquire)) return false;
+    current_->Thread.join();
+    failure_ = current_->Failure;
+    current_.reset();
     return true;
+}
+
+void AnalysisWorker::ForgetEnded() {
+    std::erase_if(stopping_, [](const std::unique_ptr<Run>& run) { return run->Ended.load(std::memory_order_acquire); });
 }

@@ -25,27 +25,28 @@ std::string Decibels(double db) {
 }  // namespace
 
 void SeamAnalyses::DetectFormat() {
-    Start(Kind::Format, 0, kDetectionBytes, [this](std::span<const char> bytes, std::stop_token stop, AnalysisProgress& progress) {
-        format_ = ::DetectFormat(bytes, stop, progress);
-    });
+    Start(Kind::Format, 0, kDetectionBytes,
+          [](std::span<const char> bytes, Findings& findings, std::stop_token stop, AnalysisProgress& progress) {
+              findings.Format = ::DetectFormat(bytes, stop, progress);
+          });
 }
 
 void SeamAnalyses::FindLoops() {
     const int64_t from = editor_.MarkerFrame(SeamMarker::IntroStart);
-    StartOnFrames(Kind::Loops, from, from + kLoopSearchSeconds * Rate(), [this](std::span<const char> bytes, PcmLayout layout,
-                                                                           int32_t rate, std::stop_token stop,
-                                                                           AnalysisProgress& progress) {
-        loops_ = SuggestLoops(bytes, layout, rate, stop, progress);
-    });
+    StartOnFrames(Kind::Loops, from, from + kLoopSearchSeconds * Rate(),
+                  [](std::span<const char> bytes, PcmLayout layout, int32_t rate, Findings& findings,
+                     std::stop_token stop, AnalysisProgress& progress) {
+                      findings.Loops = SuggestLoops(bytes, layout, rate, stop, progress);
+                  });
 }
 
 void SeamAnalyses::FitLoopEnd() {
     const int64_t loopStart = editor_.MarkerFrame(SeamMarker::LoopStart);
     const int64_t roughEnd = editor_.MarkerFrame(SeamMarker::LoopEnd) - loopStart;
     StartOnFrames(Kind::Fit, loopStart, loopStart + roughEnd + kFitContextSeconds * Rate(),
-                  [this, roughEnd](std::span<const char> bytes, PcmLayout layout, int32_t rate, std::stop_token stop,
-                                   AnalysisProgress& progress) {
-                      fit_ = ::FitLoopEnd(bytes, layout, rate, 0, roughEnd, stop, progress);
+                  [roughEnd](std::span<const char> bytes, PcmLayout layout, int32_t rate, Findings& findings,
+                             std::stop_token stop, AnalysisProgress& progress) {
+                      findings.Fit = ::FitLoopEnd(bytes, layout, rate, 0, roughEnd, stop, progress);
                   });
 }
 
@@ -60,26 +61,25 @@ void SeamAnalyses::StartOnFrames(Kind kind, int64_t from, int64_t to, FramesAnal
     const int32_t rate = editor_.Input().Format.SampleRate;
     origin_ = from;
     Start(kind, layout.ByteOf(from), layout.ByteOf(std::clamp(to, from, editor_.Frames())),
-          [layout, rate, analysis = std::move(analysis)](std::span<const char> bytes, std::stop_token stop,
-                                                         AnalysisProgress& progress) {
-              analysis(bytes, {layout.Encoding, layout.Channels}, rate, stop, progress);
+          [layout, rate, analysis = std::move(analysis)](std::span<const char> bytes, Findings& findings,
+                                                         std::stop_token stop, AnalysisProgress& progress) {
+              analysis(bytes, {layout.Encoding, layout.Channels}, rate, findings, stop, progress);
           });
 }
 
 void SeamAnalyses::Start(Kind kind, int64_t start, int64_t end, BytesAnalysis analysis) {
-    worker_.Cancel();
     running_ = kind;
     analysed_ = editor_.Input();
-    readFailed_ = false;
     status_ = Text(TextId::Analysing);
-    worker_.Start([this, path = analysed_.Path, start, end, analysis = std::move(analysis)](std::stop_token stop,
-                                                                                           AnalysisProgress& progress) {
+    findings_ = std::make_shared<Findings>();
+    worker_.Start([findings = findings_, path = analysed_.Path, start, end, analysis = std::move(analysis)](
+                      std::stop_token stop, AnalysisProgress& progress) {
         const std::optional<std::vector<char>> bytes = ReadFileBytes(path, start, end);
         if (!bytes) {
-            readFailed_ = true;
+            findings->ReadFailed = true;
             return;
         }
-        analysis(*bytes, stop, progress);
+        analysis(*bytes, *findings, stop, progress);
     });
 }
 
@@ -101,7 +101,8 @@ bool SeamAnalyses::Poll() {
         }
         return true;
     }
-    if (readFailed_) {
+    const Findings& findings = *findings_;
+    if (findings.ReadFailed) {
         status_ = Text(TextId::ReadFailed) + ": " + analysed_.Path;
         return true;
     }
@@ -112,24 +113,24 @@ bool SeamAnalyses::Poll() {
     }
     switch (running_) {
     case Kind::Format:
-        UseFormat();
+        UseFormat(findings.Format);
         break;
     case Kind::Loops:
-        UseLoops();
+        UseLoops(findings.Loops);
         break;
     case Kind::Fit:
-        UseFit();
+        UseFit(findings.Fit);
         break;
     }
     return true;
 }
 
-void SeamAnalyses::UseFormat() {
-    if (format_.Guesses.empty()) {
+void SeamAnalyses::UseFormat(const FormatDetection& format) {
+    if (format.Guesses.empty()) {
         status_ = Text(TextId::NoPcmFound);
         return;
     }
-    const FormatGuess best = format_.Guesses.front();
+    const FormatGuess best = format.Guesses.front();
     editor_.ChooseEncoding(best.Layout.Encoding);
     values_.ChooseChannel(best.Layout.Channels == 1 ? 1 : 0);
     values_.SetText(ControlId::Start, std::to_string(best.DataStart));
@@ -138,21 +139,21 @@ void SeamAnalyses::UseFormat() {
                                          std::to_string(best.DataStart), PercentText(best.Confidence)});
 }
 
-void SeamAnalyses::UseLoops() {
+void SeamAnalyses::UseLoops(const LoopSuggestions& loops) {
     found_.clear();
     foundIn_ = analysed_;
-    for (const LoopCandidate& c : loops_.Candidates) {
+    for (const LoopCandidate& c : loops.Candidates) {
         found_.push_back({origin_ + c.LoopStart, origin_ + c.LoopEnd, c.Confidence, c.SeamMismatchDb});
     }
     status_ = found_.empty() ? Text(TextId::NoLoopFound) : Text(TextId::LoopsFound, {std::to_string(found_.size())});
 }
 
-void SeamAnalyses::UseFit() {
-    if (!fit_.LoopEnd) {
+void SeamAnalyses::UseFit(const LoopEndFit& fit) {
+    if (!fit.LoopEnd) {
         status_ = Text(TextId::CannotFitLoopEnd);
         return;
     }
-    const int64_t end = origin_ + *fit_.LoopEnd;
+    const int64_t end = origin_ + *fit.LoopEnd;
     std::vector<std::pair<SeamMarker, int64_t>> moves;
     // An intro that ran to the loop end, as a chosen loop leaves it, stays with it.
     if (editor_.MarkerFrame(SeamMarker::IntroEnd) == editor_.MarkerFrame(SeamMarker::LoopEnd)) {
@@ -160,7 +161,7 @@ void SeamAnalyses::UseFit() {
     }
     moves.emplace_back(SeamMarker::LoopEnd, end);
     editor_.MoveMarkers(moves);
-    status_ = Text(TextId::LoopEndFitted, {Decibels(fit_.SeamMismatchDb)});
+    status_ = Text(TextId::LoopEndFitted, {Decibels(fit.SeamMismatchDb)});
 }
 
 std::vector<FoundLoop> SeamAnalyses::Loops() const {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,7 +46,7 @@ public:
     void DetectFormat();
     void FindLoops();
     void FitLoopEnd();
-    // Stops the running analysis; nothing it found is used.
+    // Stops the running analysis without waiting for it; nothing it found is used.
     void Cancel();
     // Uses what an analysis that has ended found; true when one ended (the window shows it).
     bool Poll();
@@ -64,9 +65,16 @@ public:
     void Choose(size_t index);
 
 private:
-    using BytesAnalysis = std::function<void(std::span<const char>, std::stop_token, AnalysisProgress&)>;
-    using FramesAnalysis =
-        std::function<void(std::span<const char>, PcmLayout, int32_t sampleRate, std::stop_token, AnalysisProgress&)>;
+    // What one analysis finds, held by it alone: one that was stopped may still be writing.
+    struct Findings {
+        bool ReadFailed = false;
+        FormatDetection Format;
+        LoopSuggestions Loops;
+        LoopEndFit Fit;
+    };
+    using BytesAnalysis = std::function<void(std::span<const char>, Findings&, std::stop_token, AnalysisProgress&)>;
+    using FramesAnalysis = std::function<void(std::span<const char>, PcmLayout, int32_t sampleRate, Findings&,
+                                              std::stop_token, AnalysisProgress&)>;
 
     // Runs analysis over the bytes from start to end of the input (negative: its end).
     void Start(Kind kind, int64_t start, int64_t end, BytesAnalysis analysis);
@@ -74,21 +82,18 @@ private:
     // layout; frames it finds count from `from`. Without an input, says so instead.
     void StartOnFrames(Kind kind, int64_t from, int64_t to, FramesAnalysis analysis);
     int64_t Rate() const;
-    void UseFormat();
-    void UseLoops();
-    void UseFit();
+    void UseFormat(const FormatDetection& format);
+    void UseLoops(const LoopSuggestions& loops);
+    void UseFit(const LoopEndFit& fit);
 
     SeamEditor& editor_;
     FormValues& values_;
     Kind running_ = Kind::Format;
     EditorInput analysed_;   // the input as it was when the running analysis started
     int64_t origin_ = 0;     // the frame of the analysed bytes' first
-    bool readFailed_ = false;
-    FormatDetection format_;
-    LoopSuggestions loops_;
-    LoopEndFit fit_;
+    std::shared_ptr<Findings> findings_;  // the running analysis's
     std::vector<FoundLoop> found_;
     EditorInput foundIn_;
     std::string status_;
-    AnalysisWorker worker_;  // last: it stops before what its analysis writes goes
+    AnalysisWorker worker_;
 };

@@ -175,7 +175,7 @@ TEST_F(SeamAnalysesTest, WhatCannotBeFittedOrReadSaysSoAndMovesNothing) {
     EXPECT_NE(analyses->Status().find(Text(TextId::ReadFailed)), std::string::npos) << analyses->Status();
 }
 
-TEST_F(SeamAnalysesTest, CancellingStopsTheAnalysisAndUsesNothing) {
+TEST_F(SeamAnalysesTest, CancellingOrStartingAnotherDropsWhatTheRunningOneFinds) {
     const Piece piece = GeneratePiece({PieceKind::PassesWithFade, 7, kRate, 8});
     Open(EncodePiece(piece, kStereo16));
     SetPositions(0, 0, 0, 0);
@@ -188,6 +188,13 @@ TEST_F(SeamAnalysesTest, CancellingStopsTheAnalysisAndUsesNothing) {
     EXPECT_FALSE(analyses->Poll());
     EXPECT_TRUE(analyses->Loops().empty());
     EXPECT_EQ(Position(ControlId::LoopEnd), 0);
+
+    analyses->FindLoops();
+    analyses->DetectFormat();  // the search goes on a while, but only the detection counts
+    EXPECT_EQ(analyses->Running(), SeamAnalyses::Kind::Format);
+    Finish();
+    EXPECT_TRUE(analyses->Loops().empty());
+    EXPECT_NE(analyses->Status().find("s16le"), std::string::npos) << analyses->Status();
 }
 
 }  // namespace
