@@ -422,6 +422,9 @@ private slots:
         QCOMPARE(MarkerByte(SeamMarker::LoopEnd) - MarkerByte(SeamMarker::LoopStart), 4 * piece.LoopFrames);
         Key(Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(EditText(ControlId::LoopEnd), QString("0"));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+        QCOMPARE(EditText(ControlId::LoopEnd).toLongLong(), MarkerByte(SeamMarker::LoopEnd));
+        QVERIFY2(EditText(ControlId::LoopEnd) != "0", "the same loop chosen again comes back");
 
         // Esc stops an analysis before it stops the sound or closes the window.
         QTest::mouseClick(Editor()->FindLoopsButton(), Qt::LeftButton);

@@ -191,9 +191,9 @@ void SeamEditorWindow::ConnectWidgets() {
         analyses_.Cancel();
         ShowAnalysisStatus();
     });
-    connect(loopList_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) analyses_.Choose(static_cast<size_t>(row));
-    });
+    // A click, not a change of the current row: choosing the same loop again puts it back.
+    connect(loopList_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { analyses_.Choose(static_cast<size_t>(loopList_->row(item))); });
     connect(play_, &QPushButton::clicked, this, [this] { PlayOrStop(); });
     connect(leadIn_, &QPushButton::clicked, this, [this] { Play(true); });
     poll_.setInterval(kPollIntervalMs);
@@ -272,7 +272,6 @@ void SeamEditorWindow::ShowEncoding() {
 }
 
 void SeamEditorWindow::ShowLoops() {
-    const QSignalBlocker quiet(loopList_);  // filling the list chooses nothing
     loopList_->clear();
     for (const FoundLoop& loop : analyses_.Loops()) loopList_->addItem(QString::fromStdString(analyses_.LoopText(loop)));
 }
