@@ -135,7 +135,12 @@ public:
 
 private:
     void Follow(QAudio::State state) {
-        if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) return Fail();
+        if (state == QAudio::StoppedState && sink_->error() != QAudio::NoError) {
+            // Not the sink's end inside its own signal: once it has returned, if still this stream.
+            QMetaObject::invokeMethod(
+                this, [this, generation = generation_] { if (generation == generation_) Fail(); }, Qt::QueuedConnection);
+            return;
+        }
         // The end of a stream without a loop: what the sink still holds plays out first.
         if (state == QAudio::IdleState && device_->Ended() && !drainTimer_->isActive()) {
             drainTimer_->start(static_cast<int>(sink_->format().durationForBytes(sink_->bufferSize()) / 1000));

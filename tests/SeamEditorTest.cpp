@@ -150,6 +150,40 @@ TEST_F(SeamEditorTest, NudgesMoveTheSelectedMarkerWithinTheInputAndUndoInTurn) {
     EXPECT_EQ(values.Text(ControlId::Start), "8") << "a new move forgets what was undone";
 }
 
+TEST_F(SeamEditorTest, UndoGivesBackTheTypedTextAndPositionsCountedFromAnEndStayPut) {
+    const struct {
+        ControlId edit;
+        const char* typed;
+        SeamMarker moved;
+        std::string afterNudge;  // the moved marker's edit
+    } cases[] = {
+        {ControlId::LoopEnd, "-1", SeamMarker::LoopEnd, "3996"},     // the input's end
+        {ControlId::LoopEnd, "3001", SeamMarker::LoopEnd, "2996"},   // inside a frame
+        {ControlId::Start, "-1501", SeamMarker::IntroEnd, "1996"},   // 500, counted back from the intro end
+        {ControlId::LoopStart, "-2001", SeamMarker::LoopEnd, "2996"}, // 1000, counted back from the loop end
+    };
+    for (const auto& c : cases) {
+        SetPositions("4", "2000", "1000", "3000");
+        values.SetText(c.edit, c.typed);
+        const std::vector<int64_t> before = Markers();
+        changes.clear();
+        editor->Select(c.moved);
+        editor->Nudge(-SeamEditor::kNudgeFrames);
+        std::vector<int64_t> expected = before;
+        --expected[static_cast<size_t>(c.moved)];
+        EXPECT_EQ(Markers(), expected) << c.typed << ": no other marker moves";
+        EXPECT_FALSE(Told(Change::Input)) << c.typed << ": nor the grid";
+        EXPECT_EQ(values.Text(ControlId::End) + " " + values.Text(ControlId::LoopEnd),
+                  (c.moved == SeamMarker::IntroEnd ? c.afterNudge + " 3000" : "2000 " + c.afterNudge))
+            << c.typed;
+        editor->Undo();
+        EXPECT_EQ(Markers(), before) << c.typed;
+        if (c.edit == ControlId::LoopEnd) {
+            EXPECT_EQ(values.Text(c.edit), c.typed) << "the very text comes back";
+        }
+    }
+}
+
 TEST_F(SeamEditorTest, PressingBesideTheMarkersDragsTheFramesAlong) {
     editor->SetZoomedWidth(500);
     editor->Wheel(250, 10);
@@ -291,7 +325,13 @@ TEST_F(SeamEditorTest, ThePlayStreamStartsAtTheIntroOrTheLeadInAndRefusalsSayWhy
          Text(TextId::CannotPlay, {Text(TextId::IntroBackwards, {"2000", "4"})})},
         {"a loop backwards", [&] { SetPositions("4", "2000", "3000", "1000"); },
          Text(TextId::CannotPlay, {Text(TextId::LoopBackwards, {"3000", "1000"})})},
-        {"an input gone", [&] { std::filesystem::remove(dir / "in.raw"); },
+        {"a width without frames", [&] { values.SetText(ControlId::Bit, "40"); },
+         Text(TextId::CannotPlay, {Text(TextId::EditorNoInput)})},
+        {"an input gone",
+         [&] {
+             values.SetText(ControlId::Bit, "16");
+             std::filesystem::remove(dir / "in.raw");
+         },
          Text(TextId::CannotPlay, {Text(TextId::OpenFailed) + ": " + SystemReason(ENOENT)})},
     };
     for (const auto& r : refusals) {

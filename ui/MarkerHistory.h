@@ -1,16 +1,18 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 enum class SeamMarker { IntroStart, IntroEnd, LoopStart, LoopEnd };
 
+// A marker's position edit before and after a move, as the user typed it or the move wrote
+// it: undoing gives back the very text, a position counted from the end or inside a frame.
 struct MarkerMove {
     SeamMarker Marker;
-    int64_t From;  // frames
-    int64_t To;
+    std::string From;
+    std::string To;
 };
 
 // The marker moves that can be undone and redone, a step at a time: a step is what one action
@@ -24,9 +26,9 @@ public:
         done_.push_back(std::move(step));
         undone_.clear();
     }
-    // The step to take back (put its markers at From, last move first), if any.
+    // The step to take back (give its edits From, last move first), if any.
     std::optional<Step> Undo() { return Shift(done_, undone_); }
-    // The step to make again (put its markers at To), if any.
+    // The step to make again (give its edits To), if any.
     std::optional<Step> Redo() { return Shift(undone_, done_); }
 
 private:

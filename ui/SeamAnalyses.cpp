@@ -43,6 +43,7 @@ void SeamAnalyses::FindLoops() {
 void SeamAnalyses::FitLoopEnd() {
     const int64_t loopStart = editor_.MarkerFrame(SeamMarker::LoopStart);
     const int64_t roughEnd = editor_.MarkerFrame(SeamMarker::LoopEnd) - loopStart;
+    fitted_ = {loopStart, loopStart + roughEnd};
     StartOnFrames(Kind::Fit, loopStart, loopStart + roughEnd + kFitContextSeconds * Rate(),
                   [roughEnd](std::span<const char> bytes, PcmLayout layout, int32_t rate, Findings& findings,
                              std::stop_token stop, AnalysisProgress& progress) {
@@ -149,6 +150,10 @@ void SeamAnalyses::UseLoops(const LoopSuggestions& loops) {
 }
 
 void SeamAnalyses::UseFit(const LoopEndFit& fit) {
+    if (fitted_ != std::pair(editor_.MarkerFrame(SeamMarker::LoopStart), editor_.MarkerFrame(SeamMarker::LoopEnd))) {
+        status_.clear();  // fitted to a loop the user has moved since
+        return;
+    }
     if (!fit.LoopEnd) {
         status_ = Text(TextId::CannotFitLoopEnd);
         return;

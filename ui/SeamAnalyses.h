@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AnalysisWorker.h"
@@ -91,6 +92,7 @@ private:
     Kind running_ = Kind::Format;
     EditorInput analysed_;   // the input as it was when the running analysis started
     int64_t origin_ = 0;     // the frame of the analysed bytes' first
+    std::pair<int64_t, int64_t> fitted_;  // the loop start and end a fit started from
     std::shared_ptr<Findings> findings_;  // the running analysis's
     std::vector<FoundLoop> found_;
     EditorInput foundIn_;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "DecimalReading.h"
 #include "TextCatalog.h"
 #include "Unit1.h"
 
@@ -86,11 +87,28 @@ int64_t SeamEditor::LastMarkerFrame() const {
 
 void SeamEditor::Place(SeamMarker marker, int64_t frame) {
     frame = std::clamp<int64_t>(frame, 0, LastMarkerFrame());
-    int64_t& held = markers_[static_cast<size_t>(marker)];
-    if (!HasInput() || held == frame) return;
-    held = frame;
+    if (!HasInput() || MarkerFrame(marker) == frame) return;
+    PinRelativePositions();
+    markers_[static_cast<size_t>(marker)] = frame;
     values_.SetText(EditOf(marker), std::to_string(input_.Layout->ByteOf(frame)));
     Tell(Change::Markers);
+}
+
+void SeamEditor::PinRelativePositions() {
+    const ResolvedPositions typed = TypedPositions(values_, input_.Length);
+    const int64_t bytes[] = {typed.IntroStart, typed.IntroEnd, typed.LoopStart, typed.LoopEnd};
+    for (const SeamMarker marker : kMarkers) {
+        if (ReadDecimal(EditText(marker)) >= 0) continue;
+        values_.SetText(EditOf(marker), std::to_string(bytes[static_cast<size_t>(marker)]));
+    }
+}
+
+const std::string& SeamEditor::EditText(SeamMarker marker) const { return values_.Text(EditOf(marker)); }
+
+void SeamEditor::Move(SeamMarker marker, int64_t frame, MarkerHistory::Step& step) {
+    const std::string from = EditText(marker);
+    Place(marker, frame);
+    if (EditText(marker) != from) step.push_back({marker, from, EditText(marker)});
 }
 
 void SeamEditor::Select(std::optional<SeamMarker> marker) {
@@ -101,31 +119,27 @@ void SeamEditor::Select(std::optional<SeamMarker> marker) {
 
 void SeamEditor::Nudge(int64_t frames) {
     if (!selected_) return;
-    const int64_t from = MarkerFrame(*selected_);
-    Place(*selected_, from + frames);
-    if (MarkerFrame(*selected_) != from) history_.Record({{*selected_, from, MarkerFrame(*selected_)}});
+    MarkerHistory::Step step;
+    Move(*selected_, MarkerFrame(*selected_) + frames, step);
+    history_.Record(std::move(step));
 }
 
 void SeamEditor::MoveMarkers(const std::vector<std::pair<SeamMarker, int64_t>>& targets) {
     MarkerHistory::Step step;
-    for (const auto& [marker, frame] : targets) {
-        const int64_t from = MarkerFrame(marker);
-        Place(marker, frame);
-        if (MarkerFrame(marker) != from) step.push_back({marker, from, MarkerFrame(marker)});
-    }
+    for (const auto& [marker, frame] : targets) Move(marker, frame, step);
     history_.Record(std::move(step));
 }
 
 void SeamEditor::Undo() {
     const std::optional<MarkerHistory::Step> step = history_.Undo();
     if (!step) return;
-    for (auto move = step->rbegin(); move != step->rend(); ++move) Place(move->Marker, move->From);
+    for (auto move = step->rbegin(); move != step->rend(); ++move) values_.SetText(EditOf(move->Marker), move->From);
 }
 
 void SeamEditor::Redo() {
     const std::optional<MarkerHistory::Step> step = history_.Redo();
     if (!step) return;
-    for (const MarkerMove& move : *step) Place(move.Marker, move.To);
+    for (const MarkerMove& move : *step) values_.SetText(EditOf(move.Marker), move.To);
 }
 
 void SeamEditor::SetZoomedWidth(int32_t pixels) {
@@ -150,7 +164,7 @@ void SeamEditor::Press(int32_t x) {
         }
     }
     if (nearest) Select(nearest);
-    grab_ = Grab{nearest, nearest ? MarkerFrame(*nearest) : zoomed_.FrameAt(x)};
+    grab_ = Grab{nearest, nearest ? MarkerFrame(*nearest) : zoomed_.FrameAt(x), nearest ? EditText(*nearest) : ""};
 }
 
 void SeamEditor::Drag(int32_t x) {
@@ -161,8 +175,8 @@ void SeamEditor::Drag(int32_t x) {
 }
 
 void SeamEditor::Release() {
-    if (grab_ && grab_->Marker && MarkerFrame(*grab_->Marker) != grab_->Frame) {
-        history_.Record({{*grab_->Marker, grab_->Frame, MarkerFrame(*grab_->Marker)}});
+    if (grab_ && grab_->Marker && EditText(*grab_->Marker) != grab_->Text) {
+        history_.Record({{*grab_->Marker, grab_->Text, EditText(*grab_->Marker)}});
     }
     grab_.reset();
 }
@@ -212,6 +226,7 @@ ExtractJob SeamEditor::PlayJob() const {
 }
 
 std::variant<LoopStream, std::string> SeamEditor::OpenPlayStream(bool fromLeadIn) const {
+    if (!HasInput()) return Text(TextId::CannotPlay, {Text(TextId::EditorNoInput)});
     const ExtractJob job = PlayJob();
     auto opened = LoopStream::Open(job, fromLeadIn ? std::optional(LeadInFrames()) : std::nullopt);
     if (LoopStream* stream = std::get_if<LoopStream>(&opened)) return std::move(*stream);

@@ -125,6 +125,7 @@ private:
     struct Grab {
         std::optional<SeamMarker> Marker;  // none: the background is dragged
         int64_t Frame;                     // the marker's frame, or the frame under the pointer
+        std::string Text;                  // the marker's edit when taken
     };
 
     void Observe(ControlId id);
@@ -133,6 +134,12 @@ private:
     bool ReadMarkers();
     // Puts marker at frame and writes its edit's text.
     void Place(SeamMarker marker, int64_t frame);
+    // Places marker as a step of its own, or of step.
+    void Move(SeamMarker marker, int64_t frame, MarkerHistory::Step& step);
+    // Writes every position counted back from an end as the byte it stands for, so that
+    // moving one marker never moves another, nor the frames' grid.
+    void PinRelativePositions();
+    const std::string& EditText(SeamMarker marker) const;
     void Tell(Change change);
     int64_t SeamSideFrames() const;
     FrameSpan Within(int64_t begin, int64_t end) const;

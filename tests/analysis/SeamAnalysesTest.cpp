@@ -153,6 +153,14 @@ TEST_F(SeamAnalysesTest, FittingMovesTheLoopEndToTheFrameAndTheIntroEndThatWasOn
     analyses->FitLoopEnd();
     Finish();
     EXPECT_EQ(Position(ControlId::End), 0) << "an intro end elsewhere stays";
+
+    const int64_t rough = 4 * (loopStart + piece.LoopFrames + kRate / 4);
+    SetPositions(0, 0, 4 * loopStart, rough);
+    analyses->FitLoopEnd();
+    values.SetText(ControlId::LoopStart, std::to_string(4 * (loopStart + 100)));  // moved while it runs
+    Finish();
+    EXPECT_EQ(Position(ControlId::LoopEnd), rough) << "a fit to a loop moved since is dropped";
+    EXPECT_TRUE(analyses->Status().empty());
 }
 
 TEST_F(SeamAnalysesTest, WhatCannotBeFittedOrReadSaysSoAndMovesNothing) {

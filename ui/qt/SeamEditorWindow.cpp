@@ -178,7 +178,10 @@ void SeamEditorWindow::ConnectWidgets() {
         connect(overview_, signal, this, [this](int x) { editor_.CentreOn(overview_->Shown().FrameAt(x)); });
     }
     for (const SeamMarker marker : kMarkers) {
-        connect(names_[static_cast<size_t>(marker)], &QRadioButton::clicked, this, [this, marker] { editor_.Select(marker); });
+        connect(names_[static_cast<size_t>(marker)], &QRadioButton::clicked, this, [this, marker] {
+            editor_.Select(marker);
+            ShowSelection();  // a second click on the selected one leaves it selected, and checked
+        });
     }
     connect(encoding_, &QComboBox::activated, this, [this](int index) {
         editor_.ChooseEncoding(kAllEncodings[static_cast<size_t>(index)]);
