@@ -302,7 +302,7 @@ private slots:
         ticker.stop();
         QVERIFY2(ticksWhileBuilding > 0, "timers fire while the peaks build");
         QVERIFY(std::is_sorted(progress.begin(), progress.end()));
-        QVERIFY(!Editor()->Progress()->isVisible());
+        QTRY_VERIFY(!Editor()->Progress()->isVisible());  // at the window's next poll
     }
 
     void spaceAndEscPlayAndStop() {
