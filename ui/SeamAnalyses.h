@@ -77,11 +77,14 @@ private:
     using FramesAnalysis = std::function<void(std::span<const char>, PcmLayout, int32_t sampleRate, Findings&,
                                               std::stop_token, AnalysisProgress&)>;
 
-    // Runs analysis over the bytes from start to end of the input (negative: its end).
-    void Start(Kind kind, int64_t start, int64_t end, BytesAnalysis analysis);
-    // Runs analysis over the editor's frames from `from` to `to` (cut to the input), in its
-    // layout; frames it finds count from `from`. Without an input, says so instead.
-    void StartOnFrames(Kind kind, int64_t from, int64_t to, FramesAnalysis analysis);
+    // Runs analysis over the input's bytes in ranges (a range's end negative: the input's end),
+    // joined.
+    void Start(Kind kind, std::vector<std::pair<int64_t, int64_t>> ranges, BytesAnalysis analysis);
+    // Runs analysis over the editor's frames in spans (each cut to the input), one after the
+    // other as if they were one stretch, in its layout. Without an input, says so instead.
+    void StartOnFrames(Kind kind, std::vector<FrameSpan> spans, FramesAnalysis analysis);
+    // The editor's frame of frame index of the analysed stretch.
+    int64_t AnalysedFrame(int64_t index) const;
     int64_t Rate() const;
     void UseFormat(const FormatDetection& format);
     void UseLoops(const LoopSuggestions& loops);
@@ -91,7 +94,7 @@ private:
     FormValues& values_;
     Kind running_ = Kind::Format;
     EditorInput analysed_;   // the input as it was when the running analysis started
-    int64_t origin_ = 0;     // the frame of the analysed bytes' first
+    std::vector<FrameSpan> spans_;  // the analysed frames
     std::pair<int64_t, int64_t> fitted_;  // the loop start and end a fit started from
     std::shared_ptr<Findings> findings_;  // the running analysis's
     std::vector<FoundLoop> found_;

@@ -38,10 +38,6 @@ constexpr int64_t kCleanWindow = 1024;
 constexpr double kMinEvidenceSeconds = 1.0;
 constexpr double kEvidenceScaleSeconds = 3.0;
 constexpr size_t kMaxCandidates = 10;
-// The seam is compared over this much after it.
-constexpr double kSeamSeconds = 0.1;
-// A fitted loop end is sought this far either side of the rough one.
-constexpr double kFitReachSeconds = 0.5;
 
 // Mean squares below this hold too little sound to compare: -70 dB of full scale, or more
 // for 8-bit sound, whose rounding alone makes copies differ by that much.

@@ -38,7 +38,12 @@ struct LoopEndFit {
     double SeamMismatchDb = 0;  // as for LoopCandidate
 };
 
-// The loop end within half a second of roughEnd (frames) that makes the seam with loopStart
-// the least audible.
+// A seam is compared over this much sound after it.
+inline constexpr double kSeamSeconds = 0.1;
+// A fitted loop end is sought this far either side of the rough one.
+inline constexpr double kFitReachSeconds = 0.5;
+
+// The loop end within kFitReachSeconds of roughEnd (frames) that makes the seam with loopStart
+// the least audible. It reads only the kSeamSeconds from loopStart and from each end it tries.
 LoopEndFit FitLoopEnd(std::span<const char> data, PcmLayout layout, int32_t sampleRate, int64_t loopStart,
                       int64_t roughEnd, std::stop_token stop, AnalysisProgress& progress);
