@@ -66,7 +66,7 @@ double CaptureInProcess(const std::string& in, const std::string& out, const Job
     TForm1 form(platform);
     FormValues& values = form.Values();
     values.SetChecked(ControlId::LoopInfo, variant == Variant::LoopChunk);
-    if (variant == Variant::BigEndian) values.Encoding = SampleEncoding::S16BE;  // every sample swapped
+    if (variant == Variant::BigEndian) values.SetEncoding(SampleEncoding::S16BE);  // every sample swapped
     values.SetText(ControlId::LoadFromFile, in);
     values.SetText(ControlId::SaveToFile, out);
     values.SetText(ControlId::Start, std::to_string(job.introStart));

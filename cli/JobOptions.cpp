@@ -64,7 +64,7 @@ void JobOptions::ApplyTo(FormValues& values) const {
     const std::optional<SampleEncoding> encoding = EncodingFromName(Encoding.Name);
     values.SetText(ControlId::SamplePerSec, Rate);
     values.SetText(ControlId::Bit, encoding ? std::to_string(8 * SampleBytes(*encoding)) : Bits);
-    values.Encoding = encoding;
+    values.SetEncoding(encoding);
     values.ChooseChannel(Mono ? 1 : 0);
     values.ClickLoopCount(ReadDecimal(Loops));
     values.SetChecked(ControlId::FadeCheck, !NoFade);

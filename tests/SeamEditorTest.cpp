@@ -85,6 +85,14 @@ TEST_F(SeamEditorTest, TypedPositionsMoveTheMarkersToTheFramesThatHoldThem) {
     EXPECT_FALSE(Told(Change::Input));
 }
 
+TEST_F(SeamEditorTest, AnEncodingOfTheSameWidthAloneRedraws) {
+    values.SetEncoding(SampleEncoding::S16BE);  // a task file's format line, say
+    EXPECT_TRUE(Told(Change::Input));
+    ASSERT_TRUE(editor->HasInput());
+    EXPECT_EQ(editor->Input().Layout->Encoding, SampleEncoding::S16BE);
+    EXPECT_EQ(editor->Peaks()->Layout().Encoding, SampleEncoding::S16BE);
+}
+
 TEST_F(SeamEditorTest, FramesCountFromTheGridThroughTheIntroStart) {
     editor->Select(SeamMarker::LoopEnd);
     editor->Nudge(SeamEditor::kLongNudgeFrames);

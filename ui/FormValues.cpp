@@ -91,6 +91,12 @@ void FormValues::ChooseChannel(int index) {
     if (SelectChannelQuietly(index) && handlers_.SamplePerSecChange) handlers_.SamplePerSecChange();
 }
 
+void FormValues::SetEncoding(std::optional<SampleEncoding> encoding) {
+    if (encoding == encoding_) return;
+    encoding_ = encoding;
+    Changed(ControlId::Bit);
+}
+
 void FormValues::Changed(ControlId id) {
     if (observer_) observer_(id);
     for (const auto& [key, subscriber] : subscribers_) subscriber(id);

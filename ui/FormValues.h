@@ -85,9 +85,12 @@ public:
     // each capture instead of UpDown1, and the quality of Ogg Vorbis outputs.
     std::optional<double> TargetSeconds;
     float VorbisQuality = 0.6f;
+
     // How the raw samples are stored, chosen in the editor, on the command line or by a task
-    // file's format line; none: by their width, 8-bit unsigned or signed little-endian.
-    std::optional<SampleEncoding> Encoding;
+    // file's format line; none: by their width, 8-bit unsigned or signed little-endian. A
+    // change is told as a change of Bit: it is how the bits are read. It runs no handler.
+    const std::optional<SampleEncoding>& Encoding() const { return encoding_; }
+    void SetEncoding(std::optional<SampleEncoding> encoding);
 
 private:
     void Changed(ControlId id);
@@ -102,6 +105,7 @@ private:
     bool loopInfo_ = false;
     int16_t loopCount_ = 2;
     int channelIndex_ = 0;
+    std::optional<SampleEncoding> encoding_;
     friend class Subscription;
 
     Handlers handlers_;

@@ -107,9 +107,9 @@ void TaskRunner::Do(const CaptionLine& line) { form_.Values().CaptText = line.Pr
 void TaskRunner::Do(const FormatLine& line) {
     FormValues& values = form_.Values();
     if (line.Encoding && line.Bits / 8 != SampleBytes(*line.Encoding)) return Refuse(TextId::EncodingMismatch);
-    values.Encoding = line.Encoding;  // a line without one goes back to the samples its width says
     values.SetText(ControlId::SamplePerSec, std::to_string(line.Rate));
     values.SetText(ControlId::Bit, std::to_string(line.Bits));
+    values.SetEncoding(line.Encoding);  // a line without one goes back to the samples its width says
     values.SelectChannel(Lower(line.Channel.front()) == 'm' ? 1 : 0);
     // Selecting the channel runs no handler: derive the format for the lines that follow.
     form_.SamplePerSecChange();

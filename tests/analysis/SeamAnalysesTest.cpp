@@ -77,7 +77,7 @@ TEST_F(SeamAnalysesTest, FormatDetectionSetsTheSamplesChannelsAndIntroStartButNo
         analyses->DetectFormat();
         Finish();
 
-        EXPECT_EQ(values.Encoding, c.chosen) << what;
+        EXPECT_EQ(values.Encoding(), c.chosen) << what;
         EXPECT_EQ(values.Text(ControlId::Bit), std::to_string(8 * SampleBytes(c.layout.Encoding))) << what;
         EXPECT_EQ(values.ChannelIndex(), c.channelIndex) << what;
         EXPECT_NEAR(static_cast<double>(Position(ControlId::Start)), 1003.0, 4.0 * c.layout.FrameBytes()) << what;
@@ -95,7 +95,7 @@ TEST_F(SeamAnalysesTest, BytesThatAreNoSoundChangeNothing) {
     analyses->DetectFormat();
     Finish();
     EXPECT_EQ(analyses->Status(), Text(TextId::NoPcmFound));
-    EXPECT_FALSE(values.Encoding.has_value());
+    EXPECT_FALSE(values.Encoding().has_value());
     EXPECT_EQ(values.Text(ControlId::Bit), "16");
     EXPECT_EQ(values.ChannelIndex(), 0);
     EXPECT_EQ(Position(ControlId::Start), 8);

@@ -385,12 +385,12 @@ private slots:
                 std::find(kAllEncodings.begin(), kAllEncodings.end(), encoding) - kAllEncodings.begin()));
         };
         choose(SampleEncoding::S16BE);
-        QCOMPARE(Values().Encoding, std::optional(SampleEncoding::S16BE));
+        QCOMPARE(Values().Encoding(), std::optional(SampleEncoding::S16BE));
         QCOMPARE(Presenter().Input().Layout->Encoding, SampleEncoding::S16BE);
         QCOMPARE(Editor()->EncodingChoice()->currentText(), QString("s16be"));
         choose(SampleEncoding::S24LE);
         QCOMPARE(EditText(ControlId::Bit), QString("24"));
-        QCOMPARE(Values().Encoding, std::nullopt);
+        QCOMPARE(Values().Encoding(), std::nullopt);
         QCOMPARE(Presenter().Input().Layout->Encoding, SampleEncoding::S24LE);
         Type(ControlId::Bit, "8");
         QCOMPARE(Editor()->EncodingChoice()->currentText(), QString("u8"));
