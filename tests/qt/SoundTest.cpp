@@ -79,16 +79,16 @@ private:
 
 constexpr size_t kWindow = 2048;
 
-// Checks that heard holds played from some lag on: the window of played around anchor finds
+// Checks that heard holds played from some lag on: the window of played from anchor finds
 // the lag; the windows around each boundary must then be there at the same lag, sample for
 // sample. A boundary is where played splices two stretches of the input.
 void ExpectHeardAround(const std::vector<double>& played, const std::vector<double>& heard, size_t anchor,
-                       const std::vector<size_t>& boundaries) {
+                       const std::vector<size_t>& boundaries, size_t window = kWindow) {
     const std::vector<double> found(played.begin() + static_cast<std::ptrdiff_t>(anchor),
-                                    played.begin() + static_cast<std::ptrdiff_t>(anchor + kWindow));
+                                    played.begin() + static_cast<std::ptrdiff_t>(anchor + window));
     size_t lag = 0;
     double best = -1;
-    for (size_t at = 0; at + kWindow <= heard.size(); ++at) {
+    for (size_t at = 0; at + window <= heard.size(); ++at) {
         const double c = Correlation(found, heard, at);
         if (c > best) {
             best = c;
@@ -99,10 +99,10 @@ void ExpectHeardAround(const std::vector<double>& played, const std::vector<doub
     QVERIFY(lag >= anchor);
     const size_t start = lag - anchor;
     for (const size_t boundary : boundaries) {
-        const size_t from = boundary - kWindow / 2;
+        const size_t from = boundary - window / 2;
         const std::vector<double> part(played.begin() + static_cast<std::ptrdiff_t>(from),
-                                       played.begin() + static_cast<std::ptrdiff_t>(from + kWindow));
-        QVERIFY2(start + from + kWindow <= heard.size(), "the recording ended early");
+                                       played.begin() + static_cast<std::ptrdiff_t>(from + window));
+        QVERIFY2(start + from + window <= heard.size(), "the recording ended early");
         const double c = Correlation(part, heard, start + from);
         QVERIFY2(c > 0.99, qPrintable(QString("at frame %1: %2").arg(boundary).arg(c)));
     }
@@ -161,6 +161,29 @@ void ExpectHeardFromItsStart(const std::vector<double>& played, const std::vecto
              "the first sound is the start of what should play");
 }
 
+// The main window over folder's noise.raw from byte 0, keeping the text of every message it
+// shows.
+class NoiseWindow {
+public:
+    explicit NoiseWindow(const ScratchDir& folder)
+        : window_([this](QWidget*, QMessageBox::Icon, const QString&, const QString& text, const QString& detail) {
+              errors_.push_back(text + " " + detail);
+          }) {
+        window_.show();
+        FormValues& values = window_.Form().Values();
+        values.SetText(ControlId::LoadFrom, folder.Path().string() + "/");
+        values.SetText(ControlId::LoadFromFile, "noise.raw");
+        values.SetText(ControlId::Start, "0");
+    }
+
+    MainWindow& Window() { return window_; }
+    QString FirstError() const { return errors_.empty() ? QString() : errors_.front(); }
+
+private:
+    std::vector<QString> errors_;
+    MainWindow window_;
+};
+
 }  // namespace
 
 class SoundTest : public QObject {
@@ -173,16 +196,10 @@ private:
         ScratchDir scratch;
         const std::vector<char> input = NoiseInput(SampleEncoding::S16LE, kEditorLoopEnd + kRate / 2, 19);
         WriteBytes(scratch / "noise.raw", input);
-        std::vector<QString> errors;
-        MainWindow window([&](QWidget*, QMessageBox::Icon, const QString&, const QString& text, const QString& detail) {
-            errors.push_back(text + " " + detail);
-        });
-        window.show();
+        NoiseWindow shown(scratch);
+        MainWindow& window = shown.Window();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         FormValues& values = window.Form().Values();
-        values.SetText(ControlId::LoadFrom, scratch.Path().string() + "/");
-        values.SetText(ControlId::LoadFromFile, "noise.raw");
-        values.SetText(ControlId::Start, "0");
         values.SetText(ControlId::End, std::to_string(kEditorIntro * 4));
         values.SetText(ControlId::LoopStart, std::to_string(kEditorLoopStart * 4));
         values.SetText(ControlId::LoopEnd, std::to_string(kEditorLoopEnd * 4));
@@ -206,7 +223,7 @@ private:
         QCOMPARE(editor->Editor().PlayheadFrame(), std::nullopt);
         QVERIFY(editor->isVisible());
         const std::vector<double> heard = recorder.Stop();
-        QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front()));
+        QVERIFY2(shown.FirstError().isEmpty(), qPrintable(shown.FirstError()));
         QCOMPARE(editor->Status()->text(), QString());
 
         const std::vector<double> loop = LeftOf(input, SampleEncoding::S16LE, kEditorLoopStart, kEditorLoopEnd);
@@ -224,67 +241,25 @@ private slots:
         QVERIFY2(qEnvironmentVariableIsSet("PULSE_SERVER"), "run me through with-pulse.sh");
         ScratchDir scratch;
         // One second of seeded noise, 16-bit stereo: the preview from 0 is cut short there.
-        std::vector<char> input(kRate * 4);
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> noise(-12000, 12000);
-        for (size_t i = 0; i < input.size(); i += 2) {
-            const int v = noise(random);
-            input[i] = static_cast<char>(v & 0xFF);
-            input[i + 1] = static_cast<char>((v >> 8) & 0xFF);
-        }
+        const std::vector<char> input = NoiseInput(SampleEncoding::S16LE, kRate, 7);
         WriteBytes(scratch / "noise.raw", input);
+        NoiseWindow shown(scratch);
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.Window()));
 
-        std::vector<QString> errors;
-        MainWindow window([&](QWidget*, QMessageBox::Icon, const QString&, const QString& text, const QString& detail) {
-            errors.push_back(text + " " + detail);
-        });
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        FormValues& values = window.Form().Values();
-        values.SetText(ControlId::LoadFrom, scratch.Path().string() + "/");
-        values.SetText(ControlId::LoadFromFile, "noise.raw");
-        values.SetText(ControlId::Start, "0");
-
-        const std::string recordingPath = scratch / "recording.raw";
-        QProcess recorder;
-        recorder.setStandardOutputFile(QString::fromStdString(recordingPath));
-        recorder.start("parec", {"--device=testsink.monitor", "--format=s16le", "--rate=44100", "--channels=2", "--raw",
-                                 "--latency-msec=20"});
-        QVERIFY(recorder.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(std::filesystem::file_size(recordingPath) > 0, 10000);  // it is listening
-
-        QTest::mouseClick(qobject_cast<QPushButton*>(window.Control(ControlId::StartTest)), Qt::LeftButton);
+        Recorder recorder(scratch / "recording.raw");
+        QVERIFY(recorder.Listening());
+        QTest::mouseClick(qobject_cast<QPushButton*>(shown.Window().Control(ControlId::StartTest)), Qt::LeftButton);
         QTest::qWait(2000);  // the second of sound, and the backend's start
-        recorder.terminate();
-        QVERIFY(recorder.waitForFinished());
-        QVERIFY2(errors.empty(), errors.empty() ? "" : qPrintable(errors.front()));
+        const std::vector<double> heard = recorder.Stop();
+        QVERIFY2(shown.FirstError().isEmpty(), qPrintable(shown.FirstError()));
 
-        const std::vector<double> played = Left(Samples(input));
-        const std::vector<double> heard = Left(Samples(ReadBytes(recordingPath)));
-        constexpr size_t kWindow = 4096;
+        const std::vector<double> played = LeftOf(input, SampleEncoding::S16LE, 0, kRate);
         QVERIFY(heard.size() > played.size());
         // Find the middle of the preview in the recording, then its start and its end at the
         // same lag: the whole second came through, a few milliseconds at either end aside.
-        const std::vector<double> middle(played.begin() + kRate / 2, played.begin() + kRate / 2 + kWindow);
-        size_t bestLag = 0;
-        double best = -1;
-        for (size_t lag = 0; lag + kWindow <= heard.size(); ++lag) {
-            const double c = Correlation(middle, heard, lag);
-            if (c > best) {
-                best = c;
-                bestLag = lag;
-            }
-        }
-        QVERIFY2(best > 0.99, qPrintable(QString::number(best)));
-        QVERIFY(bestLag >= kRate / 2);
-        const size_t start = bestLag - kRate / 2;
-        for (const size_t from : {size_t{kRate / 100}, size_t{kRate - kRate / 20 - kWindow}}) {
-            const std::vector<double> part(played.begin() + static_cast<std::ptrdiff_t>(from),
-                                           played.begin() + static_cast<std::ptrdiff_t>(from + kWindow));
-            QVERIFY2(start + from + kWindow <= heard.size(), "the recording ended early");
-            const double c = Correlation(part, heard, start + from);
-            QVERIFY2(c > 0.99, qPrintable(QString("at frame %1: %2").arg(from).arg(c)));
-        }
+        constexpr size_t kLongWindow = 4096;
+        ExpectHeardAround(played, heard, kRate / 2,
+                          {kRate / 100 + kLongWindow / 2, kRate - kRate / 20 - kLongWindow / 2}, kLongWindow);
     }
 
     void spaceInTheEditorPlaysTheIntroThenTheLoopAgainAndAgain() {
