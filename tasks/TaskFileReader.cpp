@@ -71,13 +71,18 @@ int TaskFileReader::NextByte() {
         };
         int32_t code = unit();
         if (code < 0) return EOF;
-        if (code >= 0xD800 && code <= 0xDBFF) {
-            const int32_t low = unit();
-            code = low >= 0xDC00 && low <= 0xDFFF ? 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00) : 0xFFFD;
-        } else if (code >= 0xDC00 && code <= 0xDFFF) {
-            code = 0xFFFD;
+        // A high half takes the next unit only when that is its low half. A lone half keeps
+        // its own bytes, which are no UTF-8, so that a name holding it cannot be read.
+        while (code >= 0xD800 && code <= 0xDBFF) {
+            const int32_t next = unit();
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (next - 0xDC00);
+                break;
+            }
+            pending_ += EncodeUtf8(static_cast<char32_t>(code));
+            code = next;
         }
-        pending_ = EncodeUtf8(static_cast<char32_t>(code));
+        if (code >= 0) pending_ += EncodeUtf8(static_cast<char32_t>(code));
     }
     const auto byte = static_cast<unsigned char>(pending_.front());
     pending_.erase(0, 1);
@@ -95,11 +100,12 @@ bool TaskFileReader::NextPiece(TaskPiece& piece) {
     }
     if (raw.empty()) return false;
     if (raw.size() == kPieceBytes && raw.back() != '\n') {
-        const size_t whole = WholeCharacters(raw, !ReadsAsUtf8(raw));
+        const size_t whole = WholeCharacters(raw, utf16_ == Utf16::No && !ReadsAsUtf8(raw));
         carry_ = raw.substr(whole);
         raw.resize(whole);
     }
     piece.LineNumber = line_;
+    piece.Encoding = utf16_ == Utf16::No ? LineEncoding::PerLine : LineEncoding::Utf8;
     if (raw.back() == '\n') ++line_;
     piece.Bytes = std::move(raw);
     return true;

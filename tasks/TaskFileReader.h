@@ -7,12 +7,14 @@
 #include <variant>
 
 #include "FileStreams.h"
+#include "TextEncoding.h"
 
 // One piece of a task file, in the file's own bytes (a UTF-16 file is turned into UTF-8 as
-// it is read), and the number of the line it starts in, counted from 1.
+// it is read), the number of the line it starts in, counted from 1, and how it is text.
 struct TaskPiece {
     std::string Bytes;
     int32_t LineNumber = 0;
+    LineEncoding Encoding = LineEncoding::PerLine;
 };
 
 struct TaskFileOpenFailure {

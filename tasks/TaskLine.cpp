@@ -13,18 +13,23 @@ namespace {
 
 using Fields = std::vector<ScannedField>;
 
-// A line's text: UTF-8 when the whole line reads as UTF-8, CP932 otherwise.
+// A line's text: UTF-8 when the whole line reads as UTF-8 or comes from a UTF-16 file,
+// CP932 otherwise.
 class LineText {
 public:
-    explicit LineText(std::string_view line) : utf8_(IsUtf8(line)) {}
+    LineText(std::string_view line, LineEncoding encoding)
+        : utf8_(encoding == LineEncoding::Utf8 || IsUtf8(line)) {}
 
     // A name as UTF-8; empty when its bytes are no text of the line's encoding.
     std::optional<std::string> Name(const std::string& bytes) const {
-        if (utf8_) return bytes;
-        return Decoder().ToUtf8Exactly(bytes);
+        if (!utf8_) return Decoder().ToUtf8Exactly(bytes);
+        if (!IsUtf8(bytes)) return std::nullopt;
+        return bytes;
     }
     // A text that is only shown: undecodable bytes become U+FFFD.
-    std::string Shown(const std::string& bytes) const { return utf8_ ? bytes : Decoder().ToUtf8(bytes); }
+    std::string Shown(const std::string& bytes) const {
+        return utf8_ ? ReplaceInvalidUtf8(bytes) : Decoder().ToUtf8(bytes);
+    }
 
 private:
     static Cp932Decoder& Decoder() {
@@ -52,10 +57,10 @@ std::optional<LineFault> Fault(Fields& fields, std::initializer_list<size_t> nam
 
 }  // namespace
 
-TaskLine ParseTaskLine(std::string_view piece) {
+TaskLine ParseTaskLine(std::string_view piece, LineEncoding encoding) {
     // A C scanner sees the text only up to its first NUL byte.
     piece = piece.substr(0, piece.find('\0'));
-    const LineText text(piece);
+    const LineText text(piece, encoding);
 
     // Decimal first: a line whose numbers are all decimal digits is read as decimal.
     for (std::string_view pattern : {"%s\t%s\t%d\t%d\t%d\t%d", "%s\t%s\t%x\t%x\t%x\t%x"}) {
@@ -68,8 +73,8 @@ TaskLine ParseTaskLine(std::string_view piece) {
     if (Fields f = ScanPattern(piece, "%dHz\t%dbit\t%s\t%s"); f.size() >= 3) {
         if (const auto fault = Fault(f, {}, text)) return RefusedLine{*fault};
         // A fourth word that names no encoding is ignored, as whatever followed the line was.
-        const std::optional<SampleEncoding> encoding = f.size() == 4 ? EncodingFromName(f[3].Text) : std::nullopt;
-        return FormatLine{f[0].Number, f[1].Number, f[2].Text, encoding};
+        const std::optional<SampleEncoding> named = f.size() == 4 ? EncodingFromName(f[3].Text) : std::nullopt;
+        return FormatLine{f[0].Number, f[1].Number, f[2].Text, named};
     }
     if (Fields f = ScanPattern(piece, "type=%s"); f.size() == 1) return TypeLine{f[0].Text};
     if (Fields f = ScanPattern(piece, "/conv\t%s\t%d\t%s\t%d\t%s"); f.size() == 5) {

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "PcmSamples.h"
+#include "TextEncoding.h"
 
 // The kinds of task-file line, with the fields each one carries.
 
@@ -67,6 +68,6 @@ using TaskLine = std::variant<std::monostate, DataLine, CaptionLine, FormatLine,
 inline constexpr size_t kMaxTaskName = 255;
 
 // Decides what one piece of a task file is: the first of the patterns, in their fixed
-// order, that takes all its fields. The piece is in the file's own bytes: a line that
-// reads as UTF-8 is UTF-8, any other CP932; names and captions come out as UTF-8.
-TaskLine ParseTaskLine(std::string_view piece);
+// order, that takes all its fields. The piece is in the file's own bytes, read as encoding
+// says; names and captions come out as UTF-8.
+TaskLine ParseTaskLine(std::string_view piece, LineEncoding encoding = LineEncoding::PerLine);

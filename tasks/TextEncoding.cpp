@@ -7,38 +7,59 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
+// The length of the well-formed UTF-8 sequence at the front of bytes; 0 when there is none.
+size_t SequenceLength(std::string_view bytes) {
+    const auto b = static_cast<unsigned char>(bytes.front());
+    size_t follow = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b < 0x80) return 1;
+    if (b >= 0xC2 && b <= 0xDF) {
+        follow = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        follow = 2;
+        if (b == 0xE0) low = 0xA0;   // overlong
+        if (b == 0xED) high = 0x9F;  // surrogates
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        follow = 3;
+        if (b == 0xF0) low = 0x90;   // overlong
+        if (b == 0xF4) high = 0x8F;  // beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (1 + follow > bytes.size()) return 0;
+    for (size_t k = 1; k <= follow; ++k) {
+        const auto c = static_cast<unsigned char>(bytes[k]);
+        if (c < low || c > high) return 0;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return 1 + follow;
+}
+
 }  // namespace
 
 bool IsUtf8(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size();) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        int follow = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (b < 0x80) {
-            follow = 0;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            follow = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            follow = 2;
-            if (b == 0xE0) low = 0xA0;   // overlong
-            if (b == 0xED) high = 0x9F;  // surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            follow = 3;
-            if (b == 0xF0) low = 0x90;   // overlong
-            if (b == 0xF4) high = 0x8F;  // beyond U+10FFFF
-        } else {
-            return false;
-        }
-        if (i + 1 + static_cast<size_t>(follow) > bytes.size()) return false;
-        for (int k = 1; k <= follow; ++k) {
-            const auto c = static_cast<unsigned char>(bytes[i + static_cast<size_t>(k)]);
-            if (c < low || c > high) return false;
-            low = 0x80;
-            high = 0xBF;
-        }
-        i += 1 + static_cast<size_t>(follow);
+        const size_t length = SequenceLength(bytes.substr(i));
+        if (length == 0) return false;
+        i += length;
     }
     return true;
+}
+
+std::string ReplaceInvalidUtf8(std::string_view bytes) {
+    std::string out;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = SequenceLength(bytes.substr(i));
+        if (length == 0) {
+            out += kReplacement;
+            ++i;
+        } else {
+            out += bytes.substr(i, length);
+            i += length;
+        }
+    }
+    return out;
 }
 
 std::string EncodeUtf8(char32_t code) {

@@ -10,7 +10,15 @@
 // U+10FFFF, no sequence cut off at the end.
 bool IsUtf8(std::string_view bytes);
 
-// The UTF-8 bytes of one code point.
+// The bytes as they stand, with U+FFFD for each byte that begins no well-formed sequence.
+std::string ReplaceInvalidUtf8(std::string_view bytes);
+
+// How the bytes of a task line are text: UTF-8 when the whole line reads as UTF-8 and CP932
+// otherwise, or UTF-8 always (a UTF-16 file, turned into UTF-8 as it is read, where bytes
+// that are no UTF-8 stand for a half of a surrogate pair).
+enum class LineEncoding { PerLine, Utf8 };
+
+// The UTF-8 bytes of one code point; a surrogate gets the bytes of its value, which are no UTF-8.
 std::string EncodeUtf8(char32_t code);
 
 // Turns CP932 (Shift_JIS) text into UTF-8.

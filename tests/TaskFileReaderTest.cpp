@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TaskFileReader.h"
 #include "TaskFixture.h"
 #include "TextEncoding.h"
@@ -24,7 +26,7 @@ std::vector<Piece> Pieces(const ScratchDir& dir, const std::string& bytes) {
     return pieces;
 }
 
-// UTF-16 code units of an ASCII or BMP text given as UTF-8, with a byte-order mark.
+// UTF-16 code units of a text, with a byte-order mark.
 std::string Utf16(const std::u16string& text, bool littleEndian) {
     std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
     for (const char16_t unit : text) {
@@ -102,6 +104,52 @@ TEST_F(TaskEncoding, NamesCountTheFilesOwnBytesAndMustDecode) {
     EXPECT_EQ(platform.messages, Messages({"ファイル名を読めません", "ファイル名を読めません"}));
     EXPECT_EQ(platform.details[0], dir / "task.txt" + " の 1 行目") << "the message names the line";
     EXPECT_EQ(platform.details[1], dir / "task.txt" + " の 2 行目");
+}
+
+TEST_F(TaskEncoding, ALoneSurrogateMakesANameUnreadableAndTakesNothingWithIt) {
+    const std::u16string high(1, char16_t{0xD800}), otherHigh(1, char16_t{0xD801}), low(1, char16_t{0xDC00});
+    const struct {
+        const char* what;
+        std::u16string text;
+        std::vector<std::string> written;  // the files the run wrote
+        std::vector<int> refusedLines;
+    } cases[] = {
+        {"a pair", u"in.bin\ta\U0001F3B5.wav\t0\t10\t0\t0\n", {"a\U0001F3B5.wav"}, {}},
+        {"names apart only by their lone halves",
+         u"in.bin\tx" + high + u".wav\t0\t10\t0\t0\nin.bin\tx" + otherHigh + u".wav\t0\t10\t0\t0\n", {}, {1, 2}},
+        {"a lone low half", u"in.bin\tx" + low + u".wav\t0\t10\t0\t0\n", {}, {1}},
+        {"a tab after a lone high half", u"in.bin\tx" + high + u"\t0\t10\t0\t0\n", {}, {1}},
+        {"a lone high half before a pair", u"in.bin\tx" + high + u"\U0001F3B5.wav\t0\t10\t0\t0\n", {}, {1}},
+        {"a caption is only shown", u"capt=" + high + u"\nin.bin\tok.wav\t0\t10\t0\t0\n", {"ok.wav"}, {}},
+        {"a lone high half at the end of the file", u"in.bin\tend.wav\t0\t10\t0\t0" + high, {"end.wav"}, {}},
+    };
+    auto writtenFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            if (entry.path().extension() == ".wav") names.push_back(entry.path().filename());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const bool littleEndian : {true, false}) {
+        for (const auto& c : cases) {
+            for (const std::string& name : writtenFiles()) std::filesystem::remove(dir / name);
+            platform.messages.clear();
+            platform.details.clear();
+            Run(Utf16(c.text, littleEndian));
+            EXPECT_EQ(writtenFiles(), c.written) << c.what;
+            std::vector<ShownMessage> messages;
+            std::vector<std::string> details;
+            for (const int line : c.refusedLines) {
+                messages.push_back({"ファイル名を読めません", "タスクファイルエラー"});
+                details.push_back(dir / "task.txt" + " の " + std::to_string(line) + " 行目");
+            }
+            messages.push_back({"終了しました", "終了"});
+            details.emplace_back();
+            EXPECT_EQ(platform.messages, messages) << c.what;
+            EXPECT_EQ(platform.details, details) << c.what;
+        }
+    }
 }
 
 TEST_F(TaskEncoding, TaskFilesThatAreNoRegularFileAreRefusedClearly) {

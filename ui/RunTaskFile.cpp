@@ -37,7 +37,9 @@ TaskRunOutcome RunTaskFile(TaskForm& form) {
     form.UpDown1Click();
     TaskPiece piece;
     try {
-        while (form.KeepRunning() && reader->NextPiece(piece)) runner.Perform(ParseTaskLine(piece.Bytes), piece.LineNumber);
+        while (form.KeepRunning() && reader->NextPiece(piece)) {
+            runner.Perform(ParseTaskLine(piece.Bytes, piece.Encoding), piece.LineNumber);
+        }
     } catch (...) {
         EndRun(form, runner);  // an unexpected error ends the run, and the window stays usable
         throw;
