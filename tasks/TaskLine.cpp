@@ -39,6 +39,14 @@ private:
     bool utf8_;
 };
 
+// The encoding a format line's fourth word names, in any letter case.
+std::optional<SampleEncoding> NamedEncoding(std::string word) {
+    for (char& c : word) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return EncodingFromName(word);
+}
+
 // Why a recognised line cannot be performed: its first faulty field, in field order.
 // names lists the fields that are file names, which it turns into UTF-8 in place. A name's
 // length counts the file's own bytes.
@@ -72,8 +80,10 @@ TaskLine ParseTaskLine(std::string_view piece, LineEncoding encoding) {
     if (Fields f = ScanPattern(piece, "capt=%s"); f.size() == 1) return CaptionLine{text.Shown(f[0].Text)};
     if (Fields f = ScanPattern(piece, "%dHz\t%dbit\t%s\t%s"); f.size() >= 3) {
         if (const auto fault = Fault(f, {}, text)) return RefusedLine{*fault};
-        // A fourth word that names no encoding is ignored, as whatever followed the line was.
-        const std::optional<SampleEncoding> named = f.size() == 4 ? EncodingFromName(f[3].Text) : std::nullopt;
+        if (f.size() == 3) return FormatLine{f[0].Number, f[1].Number, f[2].Text};
+        // A word that names no encoding would leave the samples read wrongly: refused.
+        const std::optional<SampleEncoding> named = NamedEncoding(f[3].Text);
+        if (!named) return RefusedLine{LineFault::UnknownEncoding};
         return FormatLine{f[0].Number, f[1].Number, f[2].Text, named};
     }
     if (Fields f = ScanPattern(piece, "type=%s"); f.size() == 1) return TypeLine{f[0].Text};

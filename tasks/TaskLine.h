@@ -54,7 +54,7 @@ struct LengthLine {
 };
 
 // Why a line of a known kind cannot be performed.
-enum class LineFault { NameTooLong, UnreadableName, NumberOutOfRange, UnreadableLength };
+enum class LineFault { NameTooLong, UnreadableName, NumberOutOfRange, UnreadableLength, UnknownEncoding };
 
 struct RefusedLine {
     LineFault Fault;

@@ -136,7 +136,7 @@ TEST_F(EncodingOutput, EncodingsAndBitsMustAgree) {
     EXPECT_EQ(Run("extract in.bin out.wav --encoding s99").status, 2);
     WriteText(dir / "task.txt", "44100Hz 16bit stereo f32le\nin.bin a.wav 0 8 0 0\n"
                                 "44100Hz 32bit stereo f32le\nin.bin b.wav 0 8 0 0\n"
-                                "44100Hz 32bit stereo # an older note\nin.bin c.wav 0 8 0 0\n");
+                                "44100Hz 32bit stereo\nin.bin c.wav 0 8 0 0\n");
     const Result r = Run("task task.txt --quiet --loops 0 --no-fade");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "dravolin: ビット数とサンプルの形式が合いません (タスクファイルエラー): task.txt の 1 行目\n");

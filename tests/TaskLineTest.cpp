@@ -15,7 +15,8 @@ struct Describe {
     }
     std::string operator()(const CaptionLine& l) const { return "capt " + l.Prefix; }
     std::string operator()(const FormatLine& l) const {
-        return "format " + std::to_string(l.Rate) + " " + std::to_string(l.Bits) + " " + l.Channel;
+        const std::string encoding = l.Encoding ? " " + std::string(EncodingName(*l.Encoding)) : "";
+        return "format " + std::to_string(l.Rate) + " " + std::to_string(l.Bits) + " " + l.Channel + encoding;
     }
     std::string operator()(const TypeLine& l) const { return "type " + l.Mode; }
     std::string operator()(const JoinLine& l) const {
@@ -34,6 +35,8 @@ struct Describe {
             return "refused unreadable name";
         case LineFault::UnreadableLength:
             return "refused unreadable length";
+        case LineFault::UnknownEncoding:
+            return "refused unknown encoding";
         case LineFault::NumberOutOfRange:
             break;
         }
@@ -97,6 +100,21 @@ TEST(TaskLine, FormatLinesNeedTheirUnitsAndAChannelWord) {
         {"44100 Hz\t8bit\tstereo", "skip"},
         {"44100Hz\t8 bit\tstereo", "skip"},
         {"44100Hz\t8bit", "skip"},
+    });
+}
+
+TEST(TaskLine, AFourthFormatWordMustNameAnEncodingInAnyCase) {
+    ExpectParses({
+        {"44100Hz\t16bit\tstereo\ts16be\n", "format 44100 16 stereo s16be"},
+        {"44100Hz 16bit stereo S16BE", "format 44100 16 stereo s16be"},
+        {"48000Hz 32bit mono F32le\r\n", "format 48000 32 mono f32le"},
+        {"44100Hz 8bit stereo u8 and a note", "format 44100 8 stereo u8"},
+        {"44100Hz 16bit stereo \r\n", "format 44100 16 stereo"},
+        {"44100Hz 16bit stereo s16bx", "refused unknown encoding"},
+        {"44100Hz 16bit stereo encoding=", "refused unknown encoding"},
+        {"44100Hz 16bit stereo encoding=s16be", "refused unknown encoding"},
+        {"44100Hz 16bit stereo # a note", "refused unknown encoding"},
+        {"44100Hz 16bit stereo \xEF\xBD\x93\x31\x36\x62\x65", "refused unknown encoding"},  // full-width s
     });
 }
 

@@ -180,6 +180,7 @@ TEST_F(TaskRun, RefusedLinesSayWhyAndTheRunGoesOn) {
         {"in.bin " + dir / "out.wav" + " 0 10 0 10", "出力ファイル名が不正です"},
         {"in.bin sub/../out.wav 0 10 0 10", "出力ファイル名が不正です"},
         {"/conv in.bin 0 in.bin 0 ../x/out.wav", "出力ファイル名が不正です"},
+        {"44100Hz 16bit stereo s16bx", "サンプルの形式が分かりません"},
     };
     for (const auto& c : cases) {
         platform.messages.clear();

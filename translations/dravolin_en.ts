@@ -733,5 +733,10 @@
         <comment>TipLoopList</comment>
         <translation>The loops found. Choosing one puts the loop start, the loop end and the intro end (on the loop end) on the markers</translation>
     </message>
+    <message>
+        <source>サンプルの形式が分かりません</source>
+        <comment>UnknownEncoding</comment>
+        <translation>Unknown sample encoding</translation>
+    </message>
 </context>
 </TS>

@@ -18,6 +18,8 @@ TextId MessageFor(LineFault fault) {
         return TextId::UnreadableName;
     case LineFault::UnreadableLength:
         return TextId::UnreadableLength;
+    case LineFault::UnknownEncoding:
+        return TextId::UnknownEncoding;
     case LineFault::NumberOutOfRange:
         break;
     }
