@@ -198,3 +198,54 @@ TEST_F(TaskRun, BlockUnitsOfZeroRefuseEveryDataLine) {
     EXPECT_EQ(platform.messages, Messages({"ブロックサイズが0です", "ブロックサイズが0です"}));
     EXPECT_TRUE(extractions.empty());
 }
+
+TEST_F(TaskRun, OutputsThatLinksLeadOutOfTheFolderAreRefused) {
+    ScratchDir outside;
+    WriteText(outside / "old.wav", "kept");
+    std::filesystem::create_directory(dir / "sub");
+    std::filesystem::create_directory_symlink(outside.Path(), dir / "data");
+    std::filesystem::create_directory_symlink("data", dir / "chain");
+    std::filesystem::create_directory_symlink("sub", dir / "inner");
+    std::filesystem::create_symlink("/dev/null", dir / "device.wav");
+    std::filesystem::create_symlink(outside / "new.wav", dir / "dangling.wav");
+    std::filesystem::create_symlink(outside.Path(), dir / "folder.wav");
+    std::filesystem::create_symlink("sub/kept.wav", dir / "regular.wav");
+    WriteText(dir / "sub/kept.wav", "kept");
+    const struct {
+        std::string line;
+        bool refused;
+    } cases[] = {
+        {"in.bin data/profile 0 10 0 0", true},
+        {"/conv in.bin 0 in.bin 0 data/profile", true},
+        {"in.bin chain/profile 0 10 0 0", true},
+        {"in.bin data/deeper/profile 0 10 0 0", true},
+        {"in.bin device.wav 0 10 0 0", true},
+        {"in.bin dangling.wav 0 10 0 0", true},
+        {"in.bin folder.wav 0 10 0 0", true},
+        {"in.bin inner/a.wav 0 10 0 0", false},
+        {"/conv in.bin 0 in.bin 0 inner/b.wav", false},
+        {"in.bin regular.wav 0 10 0 0", false},
+    };
+    for (const auto& c : cases) {
+        platform.messages.clear();
+        platform.details.clear();
+        extractions.clear();
+        Run(c.line + "\n");
+        if (c.refused) {
+            EXPECT_EQ(platform.messages, Messages({"出力ファイル名が不正です"})) << c.line;
+            EXPECT_EQ(platform.details.front(), dir / "task.txt" + " の 1 行目") << c.line;
+            EXPECT_TRUE(extractions.empty()) << c.line;
+        } else {
+            EXPECT_EQ(platform.messages, Messages({})) << c.line;
+            EXPECT_EQ(extractions.size(), 1u) << c.line;
+        }
+    }
+    EXPECT_TRUE(Exists("sub/a.wav"));
+    EXPECT_TRUE(Exists("sub/b.wav"));
+    std::vector<std::string> outsideNames;
+    for (const auto& entry : std::filesystem::directory_iterator(outside.Path())) {
+        outsideNames.push_back(entry.path().filename());
+    }
+    EXPECT_EQ(outsideNames, std::vector<std::string>{"old.wav"}) << "nothing written outside";
+    EXPECT_EQ(ReadBytes(outside / "old.wav"), (std::vector<char>{'k', 'e', 'p', 't'}));
+}

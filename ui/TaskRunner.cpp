@@ -1,5 +1,6 @@
 #include "TaskRunner.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -34,6 +35,27 @@ bool EscapesItsFolder(const std::string& name) {
         if (part == "..") return true;
     }
     return false;
+}
+
+// Whether path lies in folder or below it; both are real paths.
+bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first == folder.end();
+}
+
+// Whether writing name in folder stays in the folder once links are followed: the name's
+// folder resolves inside the folder's real path, and a link at the name itself leads to a
+// regular file (never a device, a pipe, a folder or nothing).
+bool StaysInFolder(const std::string& folder, const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path base = folder.empty() ? fs::path(".") : fs::path(folder);
+    const fs::path whole = base / name;
+    std::error_code ec;
+    const fs::path realFolder = fs::canonical(base, ec);
+    if (ec) return false;
+    const fs::path realParent = fs::weakly_canonical(whole.parent_path(), ec);
+    if (ec || !IsWithin(realParent, realFolder)) return false;
+    if (fs::symlink_status(whole, ec).type() != fs::file_type::symlink) return true;
+    return fs::status(whole, ec).type() == fs::file_type::regular;
 }
 
 }  // namespace
@@ -72,8 +94,15 @@ bool TaskRunner::AcceptOutput(const std::string& name) {
         Refuse(TextId::BadOutputName);
         return false;
     }
-    std::string folder = form_.Values().Text(ControlId::SaveTo);
-    if (!folder.empty() && folder.back() != kFolderSeparator) folder += kFolderSeparator;
+    if (!form_.CheckFolders()) {  // the output folder must be there to tell what lies inside it
+        anyFailed_ = true;
+        return false;
+    }
+    const std::string folder = form_.Values().Text(ControlId::SaveTo);
+    if (!StaysInFolder(folder, name)) {
+        Refuse(TextId::BadOutputName);
+        return false;
+    }
     if (IsSameLocalFile(folder + name, taskFile_)) {
         form_.Tell(Text(TextId::SameFile), Text(TextId::Error), {.Path = WholePath(folder + name), .Note = folder + name});
         anyFailed_ = true;

@@ -40,8 +40,8 @@ private:
     std::string Where() const;
     void Refuse(TextId message);
     void Note(ExtractOutcome outcome);
-    // Whether an output name may be written: inside the output folder, and not the task
-    // file itself; a message says why not.
+    // Whether an output name may be written: inside the output folder once links are
+    // followed, and not the task file itself; a message says why not.
     bool AcceptOutput(const std::string& name);
 
     TaskForm& form_;
