@@ -94,15 +94,22 @@ TEST_F(CommandLineTest, TaskRunsEachDataLineFromTheFolders) {
 
 TEST_F(CommandLineTest, TaskFailsWhenAnyLineDidNotProduceItsFile) {
     const std::string longName(256, 'n');
+    WriteText(dir / "big.bin", "");
+    std::filesystem::resize_file(dir / "big.bin", int64_t{1} << 32);  // sparse: nothing on the disk
     const struct {
         std::string task;
         std::string err;
+        std::string before = "";
     } cases[] = {
         {"in.bin " + longName + " 0 10 0 10\nin.bin b.wav 0 10 0 10\n",
          "dravolin: ファイル名が長すぎます (タスクファイルエラー): task.txt の 1 行目\n"},
         {"missing.bin a.wav 0 10 0 10\n",
-         "dravolin: ファイルのオープンに失敗 (missing.bin): No such file or directory\n"},
-        {"in.bin a.wav 299990 300010 0 0\n", "dravolin: ファイルが途中で途切れました\n"},
+         "dravolin: ファイルのオープンに失敗 (missing.bin): task.txt の 1 行目, No such file or directory\n"},
+        {"\nin.bin a.wav 299990 300010 0 0\n", "dravolin: ファイルが途中で途切れました（task.txt の 2 行目）\n"},
+        {"big.bin a.wav 0 -1 0 0\n", "dravolin: 出力ファイルが大きすぎます (エラー): task.txt の 1 行目\n"},
+        {"in.bin a.wav 0 200000 0 0\n",
+         "dravolin: ファイルの書き込みに失敗しました (a.wav): task.txt の 1 行目, File too large\n",
+         "trap '' XFSZ; ulimit -f 64; "},
         {"# in.bin a.wav\n\n", "dravolin: タスクファイルに実行できる行がありません (タスクファイルエラー): task.txt\n"},
         {"in.bin /tmp/a.wav 0 10 0 0\nin.bin ../a.wav 0 10 0 0\n",
          "dravolin: 出力ファイル名が不正です (タスクファイルエラー): task.txt の 1 行目\n"
@@ -111,7 +118,7 @@ TEST_F(CommandLineTest, TaskFailsWhenAnyLineDidNotProduceItsFile) {
     };
     for (const auto& c : cases) {
         WriteText(dir / "task.txt", c.task);
-        const Result r = Run("task task.txt --quiet --loops 0 --no-fade");
+        const Result r = Run("task task.txt --quiet --loops 0 --no-fade", c.before);
         EXPECT_EQ(r.status, 1) << c.task;
         EXPECT_EQ(r.err, c.err) << c.task;
     }

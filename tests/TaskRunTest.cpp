@@ -249,3 +249,24 @@ TEST_F(TaskRun, OutputsThatLinksLeadOutOfTheFolderAreRefused) {
     EXPECT_EQ(outsideNames, std::vector<std::string>{"old.wav"}) << "nothing written outside";
     EXPECT_EQ(ReadBytes(outside / "old.wav"), (std::vector<char>{'k', 'e', 'p', 't'}));
 }
+
+TEST_F(TaskRun, FailuresWhileALineRunsNameTheLine) {
+    WriteText(dir / "big.bin", "");
+    std::filesystem::resize_file(dir / "big.bin", int64_t{1} << 31);  // sparse: nothing on the disk
+    Run("in.bin ok.wav 0 10 0 0\n"
+        "missing.bin a.wav 0 10 0 0\n"
+        "big.bin b.wav 0 -1 0 -1\n"
+        "in.bin c.wav 0 2000 0 0\n"
+        "in.bin d.wav 10 5 0 0\n");
+    const std::string line = dir / "task.txt" + " の ";
+    EXPECT_EQ(platform.messages, (std::vector<ShownMessage>{{"ファイルのオープンに失敗", dir / "missing.bin"},
+                                                            {"出力ファイルが大きすぎます", "エラー"},
+                                                            {"位置が何か変ですよ", ""},
+                                                            {"終了しました", "終了"}}));
+    EXPECT_EQ(platform.details, (std::vector<std::string>{line + "2 行目, No such file or directory", line + "3 行目",
+                                                          line + "5 行目, イントロの終了位置 5 が開始位置 10 より前です",
+                                                          ""}));
+    EXPECT_NE(std::find(platform.captions.begin(), platform.captions.end(),
+                        "ファイルが途中で途切れました（" + line + "4 行目）"),
+              platform.captions.end());
+}

@@ -738,5 +738,10 @@
         <comment>UnknownEncoding</comment>
         <translation>Unknown sample encoding</translation>
     </message>
+    <message>
+        <source>%1（%2）</source>
+        <comment>TaskLineWarning</comment>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 </TS>

@@ -92,7 +92,7 @@ ExtractOutcome JoinInputs(TaskForm& form, const JoinLine& line, const std::strin
     values.SetText(ControlId::End, std::to_string(firstLength));
     values.SetText(ControlId::LoopStart, std::to_string(loopStart));
     values.SetText(ControlId::LoopEnd, "-1");
-    const ExtractOutcome outcome = form.Capture();
+    const ExtractOutcome outcome = form.Capture(where);
     values.SetText(ControlId::LoadFrom, loadFrom);
     return outcome;
 }

@@ -12,8 +12,9 @@ public:
     virtual ~TaskForm() = default;
 
     virtual FormValues& Values() = 0;
-    // A capture of the values as they stand, as Button1Click with no sender.
-    virtual ExtractOutcome Capture() = 0;
+    // A capture of the values as they stand, as Button1Click with no sender; its messages
+    // name the task line where (TaskLinePlace).
+    virtual ExtractOutcome Capture(const std::string& where) = 0;
     // Completes both folder texts; false (after a message) when the output folder is missing.
     virtual bool CheckFolders() = 0;
     virtual void UpDown1Click() = 0;

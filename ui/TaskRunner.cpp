@@ -130,7 +130,7 @@ void TaskRunner::Do(const DataLine& line) {
     values.SetText(ControlId::LoopStart, std::to_string(placed->LoopStart));
     values.SetText(ControlId::LoopEnd, std::to_string(placed->LoopEnd));
     prevEnd_ = flags_.ChainFromPrevious ? placed->End : 0;
-    Note(form_.Capture());
+    Note(form_.Capture(Where()));
 }
 
 void TaskRunner::Do(const CaptionLine& line) { form_.Values().CaptText = line.Prefix; }

@@ -68,6 +68,7 @@ constexpr Row kTexts[] = {
     {TextId::NoPcmFound, QT_TRANSLATE_NOOP3("Dravolin", "PCMらしいデータが見つかりません", "NoPcmFound")},
     {TextId::NoLoopFound, QT_TRANSLATE_NOOP3("Dravolin", "ループが見つかりません", "NoLoopFound")},
     {TextId::UnknownEncoding, QT_TRANSLATE_NOOP3("Dravolin", "サンプルの形式が分かりません", "UnknownEncoding")},
+    {TextId::TaskLineWarning, QT_TRANSLATE_NOOP3("Dravolin", "%1（%2）", "TaskLineWarning")},
     {TextId::LoopCount, QT_TRANSLATE_NOOP3("Dravolin", "%1回ループ", "LoopCount")},
     {TextId::Seconds, QT_TRANSLATE_NOOP3("Dravolin", "%1sec", "Seconds")},
     {TextId::SecondsUnknown, QT_TRANSLATE_NOOP3("Dravolin", "???sec", "SecondsUnknown")},

@@ -60,6 +60,7 @@ enum class TextId {
     NoPcmFound,
     NoLoopFound,
     UnknownEncoding,
+    TaskLineWarning,   // %1 warning, %2 task line (TaskLinePlace)
     // Labels and buttons that change
     LoopCount,         // %1 loop count
     Seconds,           // %1 seconds

@@ -6,6 +6,7 @@
 
 #include "DecimalReading.h"
 #include "LocalFiles.h"
+#include "TaskLinePlatform.h"
 #include "TextCatalog.h"
 
 namespace {
@@ -208,20 +209,25 @@ bool TForm1::BuildRequest(ControlId sender, ExtractRequest& request) {
 ExtractOutcome TForm1::Button1Click(ControlId sender) {
     if (jobRunning_) return ExtractOutcome::Refused;
     const JobGuard guard(jobRunning_);
-    return CaptureFor(sender);
+    return CaptureFor(sender, platform_);
 }
 
-ExtractOutcome TForm1::CaptureFor(ControlId sender) {
+ExtractOutcome TForm1::Capture(const std::string& where) {
+    TaskLinePlatform placed(platform_, where);
+    return CaptureFor(ControlId::None, placed);
+}
+
+ExtractOutcome TForm1::CaptureFor(ControlId sender, Platform& platform) {
     const bool capture = sender == ControlId::None || sender == ControlId::Button1;
     if (capture && !CheckFolders()) return ExtractOutcome::Refused;
     if (!capture) CompleteFolders();
     ExtractRequest request;
     if (!BuildRequest(sender, request)) return ExtractOutcome::Refused;
     if (request.OutputPath.empty() && request.Test) {
-        platform_.MessageBox(Text(TextId::CannotCreateTemp), Text(TextId::Error), {});
+        platform.MessageBox(Text(TextId::CannotCreateTemp), Text(TextId::Error), {});
         return ExtractOutcome::Refused;
     }
-    return ExtractWave(request, values_, platform_);
+    return ExtractWave(request, values_, platform);
 }
 
 void TForm1::Tell(const std::string& text, const std::string& caption, const MessageDetail& detail) {

@@ -62,13 +62,14 @@ public:
 private:
     class JobGuard;
 
-    // Button1Click's work, also for the task run's captures, which run inside its job.
-    ExtractOutcome CaptureFor(ControlId sender);
+    // Button1Click's work, also for the task run's captures, which run inside its job; its
+    // messages go through platform.
+    ExtractOutcome CaptureFor(ControlId sender, Platform& platform);
     // Appends the separator to both folder texts that lack it.
     void CompleteFolders();
 
     // TaskForm
-    ExtractOutcome Capture() override { return CaptureFor(ControlId::None); }
+    ExtractOutcome Capture(const std::string& where) override;
     void Tell(const std::string& text, const std::string& caption, const MessageDetail& detail) override;
     void EnableTaskButton(bool enabled) override;
     void ShowCaptionNow(const std::string& text) override;
