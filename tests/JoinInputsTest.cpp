@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "JoinInputs.h"
 #include "TaskFixture.h"
 
 namespace {
@@ -136,4 +137,68 @@ TEST_F(JoinInputs, InputsTooLargeToJoinAreRefusedBeforeCopying) {
     Run("/conv first.bin 0 second.bin 0 out.wav\n");
     EXPECT_EQ(platform.messages, Messages({"出力ファイルが大きすぎます"}));
     EXPECT_FALSE(Exists("out.wav"));
+}
+
+TEST_F(JoinInputs, TheCopyCountsTheBytesInsteadOfTheSizeAnInputReports) {
+    std::filesystem::create_symlink("/proc/self/maps", dir / "maps.bin");  // reports 0 bytes, holds more
+    Run("/conv maps.bin 0 second.bin 0 out.wav\n");
+    ASSERT_EQ(extractions.size(), 1u);
+    const std::vector<char> data = Data("out.wav");
+    const size_t introLength = std::stoul(extractions[0].substr(std::string("temp.wav out.wav 0 ").size()));
+    EXPECT_GT(introLength, 0u);
+    ASSERT_EQ(data.size(), introLength + 2 * second.size());
+    EXPECT_EQ(Slice(data, introLength, data.size()), Join(second, second));
+    EXPECT_EQ(platform.messages, Messages({}));
+}
+
+TEST_F(JoinInputs, TheCopyEndsAtItsRoomWhateverTheInputReports) {
+    const int64_t block = OutputFile::kBlockSize;
+    const struct {
+        std::string path;
+        int64_t room;
+        AppendedInput::End ending;
+        int64_t bytes;
+    } cases[] = {
+        {dir / "first.bin", 300, AppendedInput::End::Whole, 300},
+        {dir / "first.bin", 299, AppendedInput::End::TooLarge, 300},
+        // reports 0 bytes and goes on for as long as the address space
+        {"/proc/self/pagemap", 3 * block, AppendedInput::End::TooLarge, 4 * block},
+    };
+    for (const auto& c : cases) {
+        InputFile in = InputFile::Open(c.path);
+        ASSERT_TRUE(in.IsOpen()) << c.path;
+        OutputFile out = OutputFile::Create(dir / "joined.bin");
+        int blocks = 0;  // a bound of its own, so that a copy that missed its room cannot fill the disk
+        const AppendedInput appended = AppendInput(in, out, c.room, [&blocks] { return ++blocks <= 10; });
+        EXPECT_EQ(appended.Ending, c.ending) << c.path << " " << c.room;
+        EXPECT_EQ(appended.Bytes, c.bytes) << c.path << " " << c.room;
+    }
+    EXPECT_FALSE(Exists("joined.bin")) << "never finished";
+}
+
+TEST_F(JoinInputs, AnInputThatCannotBeReadToItsEndIsRefused) {
+    // The kernel reads this one only in pieces of 8 bytes at offsets of 8: after first.bin's
+    // 300 bytes the block's rest is not such a piece.
+    std::filesystem::create_symlink("/proc/self/pagemap", dir / "pieces.bin");
+    Run("/conv first.bin 0 pieces.bin 0 out.wav\n");
+    EXPECT_EQ(platform.messages, Messages({"ファイルの読み込みに失敗しました"}));
+    EXPECT_EQ(platform.paths.front(), dir / "pieces.bin");
+    EXPECT_FALSE(Exists("out.wav"));
+}
+
+TEST_F(JoinInputs, CtrlCStopsTheCopyAndLeavesNoJoinedFile) {
+    std::filesystem::create_symlink("/proc/self/pagemap", dir / "endless.bin");
+    int polls = 0;
+    platform.onPollStop = [&] {
+        if (++polls == 4) form.Button4Click();  // a few blocks into the copy
+    };
+    values.SetChecked(ControlId::EndAtten, false);
+    Run("/conv endless.bin 0 second.bin 0 out.wav\nin.bin good.wav 0 10 0 10\n");
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_FALSE(Exists("out.wav"));
+    EXPECT_FALSE(Exists("good.wav"));
+    ExtractRequest request;
+    form.BuildRequest(ControlId::StartTest, request);  // the preview shares the program's folder
+    const std::filesystem::path joinFolder = std::filesystem::path(request.OutputPath).parent_path();
+    EXPECT_TRUE(std::filesystem::is_empty(joinFolder)) << "neither the joined file nor its temporary is left";
 }

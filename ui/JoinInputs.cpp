@@ -11,18 +11,12 @@
 
 namespace {
 
-// Appends the whole input to the output in large blocks; returns the bytes read. A read
-// error ends the copy as the end of the input does.
-int64_t Append(InputFile& in, OutputFile& out) {
-    int64_t total = 0;
-    for (;;) {
-        const std::span<char> room = out.FreeSpace();
-        if (out.Failed()) return total;
-        const size_t got = in.Read(room.data(), room.size());
-        out.Filled(got);
-        total += static_cast<int64_t>(got);
-        if (got < room.size()) return total;
-    }
+// Why joined inputs of these lengths cannot be captured: a joined file larger than a WAV file
+// holds, or a loop start beyond what a line's positions hold.
+std::optional<TextId> SizeRefusal(int64_t firstLength, int64_t joinedLength, int32_t loopOffset) {
+    if (joinedLength > kMaxWaveDataSize) return TextId::OutputTooLarge;  // one line must not fill a disk
+    if (firstLength + loopOffset > std::numeric_limits<int32_t>::max()) return TextId::NumberOutOfRange;
+    return std::nullopt;
 }
 
 class Join {
@@ -49,12 +43,40 @@ public:
         return in;
     }
 
+    // A copy of the input at path that did not take it whole; the unfinished joined file
+    // goes with its OutputFile.
+    ExtractOutcome Unfinished(const AppendedInput& appended, const std::string& path, const InputFile& in) {
+        switch (appended.Ending) {
+        case AppendedInput::End::Stopped:
+            return ExtractOutcome::Stopped;
+        case AppendedInput::End::ReadFailed:
+            return Refuse(TextId::ReadFailed, path, in.FailureReason());
+        default:
+            return Refuse(TextId::OutputTooLarge);
+        }
+    }
+
 private:
     TaskForm& form_;
     const std::string& where_;
 };
 
 }  // namespace
+
+AppendedInput AppendInput(InputFile& in, OutputFile& out, int64_t room, const std::function<bool()>& keepRunning) {
+    AppendedInput appended;
+    for (;;) {
+        if (!keepRunning()) return {AppendedInput::End::Stopped, appended.Bytes};
+        const std::span<char> space = out.FreeSpace();
+        if (out.Failed()) return appended;
+        const size_t got = in.Read(space.data(), space.size());
+        out.Filled(got);
+        appended.Bytes += static_cast<int64_t>(got);
+        if (appended.Bytes > room) return {AppendedInput::End::TooLarge, appended.Bytes};
+        if (in.ReadFailed()) return {AppendedInput::End::ReadFailed, appended.Bytes};
+        if (got < space.size()) return appended;
+    }
+}
 
 ExtractOutcome JoinInputs(TaskForm& form, const JoinLine& line, const std::string& where) {
     FormValues& values = form.Values();
@@ -69,20 +91,26 @@ ExtractOutcome JoinInputs(TaskForm& form, const JoinLine& line, const std::strin
     if (!joined.IsOpen()) return join.Refuse(TextId::CannotCreateTemp, joinedPath, joined.FailureReason());
     form.ShowCaptionNow(Text(TextId::Preparing, {values.CaptText, line.Output}));
 
-    std::optional<InputFile> first =
-        join.OpenInput(values.Text(ControlId::LoadFrom) + line.First, TextId::FirstInputMissing, joinedPath);
+    const std::string firstPath = values.Text(ControlId::LoadFrom) + line.First;
+    std::optional<InputFile> first = join.OpenInput(firstPath, TextId::FirstInputMissing, joinedPath);
     if (!first) return ExtractOutcome::Refused;
-    std::optional<InputFile> second =
-        join.OpenInput(values.Text(ControlId::LoadFrom) + line.Second, TextId::SecondInputMissing, joinedPath);
+    const std::string secondPath = values.Text(ControlId::LoadFrom) + line.Second;
+    std::optional<InputFile> second = join.OpenInput(secondPath, TextId::SecondInputMissing, joinedPath);
     if (!second) return ExtractOutcome::Refused;
-    const int64_t firstLength = first->Length();
-    const int64_t loopStart = firstLength + line.LoopOffset;
-    // One line must not fill a disk: what cannot become a file is not joined.
-    if (firstLength + second->Length() > kMaxWaveDataSize) return join.Refuse(TextId::OutputTooLarge);
-    if (loopStart > std::numeric_limits<int32_t>::max()) return join.Refuse(TextId::NumberOutOfRange);
+    // The sizes the inputs report refuse early what is plainly too large; the copy counts.
+    if (const auto refusal = SizeRefusal(first->Length(), first->Length() + second->Length(), line.LoopOffset)) {
+        return join.Refuse(*refusal);
+    }
 
-    Append(*first, joined);
-    Append(*second, joined);
+    const auto keepRunning = [&form] { return form.KeepRunning(); };
+    const AppendedInput intro = AppendInput(*first, joined, kMaxWaveDataSize, keepRunning);
+    if (intro.Ending != AppendedInput::End::Whole) return join.Unfinished(intro, firstPath, *first);
+    const AppendedInput loop = AppendInput(*second, joined, kMaxWaveDataSize - intro.Bytes, keepRunning);
+    if (loop.Ending != AppendedInput::End::Whole) return join.Unfinished(loop, secondPath, *second);
+    const int64_t firstLength = intro.Bytes;
+    if (const auto refusal = SizeRefusal(firstLength, firstLength + loop.Bytes, line.LoopOffset)) {
+        return join.Refuse(*refusal);
+    }
     if (!joined.Finish()) return join.Refuse(TextId::CannotCreateTemp, joinedPath, joined.FailureReason());
 
     values.SetText(ControlId::SaveToFile, line.Output);
@@ -90,7 +118,7 @@ ExtractOutcome JoinInputs(TaskForm& form, const JoinLine& line, const std::strin
     values.SetText(ControlId::LoadFrom, joinFolder);
     values.SetText(ControlId::Start, std::to_string(line.IntroOffset));
     values.SetText(ControlId::End, std::to_string(firstLength));
-    values.SetText(ControlId::LoopStart, std::to_string(loopStart));
+    values.SetText(ControlId::LoopStart, std::to_string(firstLength + line.LoopOffset));
     values.SetText(ControlId::LoopEnd, "-1");
     const ExtractOutcome outcome = form.Capture(where);
     values.SetText(ControlId::LoadFrom, loadFrom);
