@@ -210,6 +210,7 @@ TEST_F(TaskRun, OutputsThatLinksLeadOutOfTheFolderAreRefused) {
     std::filesystem::create_symlink(outside / "new.wav", dir / "dangling.wav");
     std::filesystem::create_symlink(outside.Path(), dir / "folder.wav");
     std::filesystem::create_symlink("sub/kept.wav", dir / "regular.wav");
+    std::filesystem::create_symlink(outside / "old.wav", dir / "elsewhere.wav");
     WriteText(dir / "sub/kept.wav", "kept");
     const struct {
         std::string line;
@@ -222,6 +223,7 @@ TEST_F(TaskRun, OutputsThatLinksLeadOutOfTheFolderAreRefused) {
         {"in.bin device.wav 0 10 0 0", true},
         {"in.bin dangling.wav 0 10 0 0", true},
         {"in.bin folder.wav 0 10 0 0", true},
+        {"in.bin elsewhere.wav 0 10 0 0", true},
         {"in.bin inner/a.wav 0 10 0 0", false},
         {"/conv in.bin 0 in.bin 0 inner/b.wav", false},
         {"in.bin regular.wav 0 10 0 0", false},

@@ -44,7 +44,7 @@ bool IsWithin(const std::filesystem::path& path, const std::filesystem::path& fo
 
 // Whether writing name in folder stays in the folder once links are followed: the name's
 // folder resolves inside the folder's real path, and a link at the name itself leads to a
-// regular file (never a device, a pipe, a folder or nothing).
+// regular file inside it too (never a device, a pipe, a folder, nothing or a file elsewhere).
 bool StaysInFolder(const std::string& folder, const std::string& name) {
     namespace fs = std::filesystem;
     const fs::path base = folder.empty() ? fs::path(".") : fs::path(folder);
@@ -55,7 +55,8 @@ bool StaysInFolder(const std::string& folder, const std::string& name) {
     const fs::path realParent = fs::weakly_canonical(whole.parent_path(), ec);
     if (ec || !IsWithin(realParent, realFolder)) return false;
     if (fs::symlink_status(whole, ec).type() != fs::file_type::symlink) return true;
-    return fs::status(whole, ec).type() == fs::file_type::regular;
+    const fs::path target = fs::canonical(whole, ec);
+    return !ec && fs::status(target, ec).type() == fs::file_type::regular && IsWithin(target, realFolder);
 }
 
 }  // namespace
