@@ -210,28 +210,43 @@ std::unique_ptr<DataSink> SinkFor(OutputFile& out, const ExtractionPlan& plan) {
     return std::make_unique<EncodedSink>(out, plan);
 }
 
+WriteStatus StatusOf(SegmentResult result) {
+    switch (result) {
+    case SegmentResult::Stopped:
+        return WriteStatus::Stopped;
+    case SegmentResult::CutShort:
+        return WriteStatus::CutShort;
+    case SegmentResult::ReadFailed:
+        return WriteStatus::ReadFailed;
+    case SegmentResult::WriteFailed:
+        return WriteStatus::WriteFailed;
+    case SegmentResult::Complete:
+        break;
+    }
+    return WriteStatus::Complete;
+}
+
 }  // namespace
 
 WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control) {
     const ExtractionPlan& plan = files.Plan;
-    const std::unique_ptr<DataSink> sink = SinkFor(files.Output, plan);
+    OutputFile& output = files.Output;
+    const std::unique_ptr<DataSink> sink = SinkFor(output, plan);
     SegmentWriter writer(files.Input, *sink, control);
     const SegmentResult result = WriteSegments(plan, writer);
     files.Input.Close();
+    const std::string readFailure = result == SegmentResult::ReadFailed ? files.Input.FailureReason() : std::string();
 
     // A file whose writing failed is never finished: it goes, and an earlier one stays.
-    if (result == SegmentResult::WriteFailed || !sink->End(writer.Written())) {
-        return {WriteStatus::WriteFailed, sink->FailureReason()};
+    if (result == SegmentResult::WriteFailed) return {WriteStatus::WriteFailed, sink->FailureReason()};
+    // Nor one whose input failed, nor a stopped one where a file of its name stands: what
+    // was there is worth more than a fragment. What was written in place stays.
+    if (output.UnderTemporaryName() &&
+        (result == SegmentResult::ReadFailed || (result == SegmentResult::Stopped && output.EarlierFileStands()))) {
+        output.Abandon();
+        return {StatusOf(result), readFailure, true};
     }
-    if (!files.Output.Finish()) return {WriteStatus::WriteFailed, files.Output.FailureReason()};
-    switch (result) {
-    case SegmentResult::Stopped:
-        return {WriteStatus::Stopped, {}};
-    case SegmentResult::CutShort:
-        return {WriteStatus::CutShort, {}};
-    case SegmentResult::ReadFailed:
-        return {WriteStatus::ReadFailed, files.Input.FailureReason()};
-    default:
-        return {WriteStatus::Complete, {}};
-    }
+    if (!sink->End(writer.Written())) return {WriteStatus::WriteFailed, sink->FailureReason()};
+    if (!output.Finish()) return {WriteStatus::WriteFailed, output.FailureReason()};
+    return {StatusOf(result), readFailure};
 }
