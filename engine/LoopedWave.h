@@ -35,8 +35,10 @@ struct WriteOutcome {
 // samples in a fade); between two points the bytes move in large blocks.
 //
 // After a cut intro nothing more is copied; after a cut loop pass the other passes run but
-// the fade does not. A file that ends early gets the sizes of what it holds in its header.
-// The output takes its name unless writing or reading failed, or the job was stopped where
-// a file of that name stands; a file written in place (a device, a pipe, a descriptor) keeps
-// what was written all the same. Both files are closed when it returns.
+// the fade does not. A file that ends early gets the sizes of what it holds in its header,
+// and loses its loop (the sampler chunk becomes a JUNK chunk, the tags go) when it ends
+// before the first loop pass does. The output takes its name unless writing or reading
+// failed, or the job was stopped where a file of that name stands; a file written in place
+// (a device, a pipe, a descriptor) keeps what was written all the same. Both files are
+// closed when it returns.
 WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control);

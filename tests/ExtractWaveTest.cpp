@@ -7,6 +7,7 @@
 #include "DecimalReading.h"
 #include "ExtractWave.h"
 #include "FakePlatform.h"
+#include "SamplerLoop.h"
 #include "TestFiles.h"
 
 namespace {
@@ -270,6 +271,40 @@ TEST_F(ExtractWaveTest, AStopLeavesAnEarlierFileAsItWas) {
         EXPECT_TRUE(Leftovers().empty()) << test;
         EXPECT_EQ(fresh.captions.back(), "中止しました。以前のファイルはそのままです") << test;
         EXPECT_EQ(fresh.player.calls, std::vector<std::string>{"Mode"}) << test << ": the earlier file is not this test's";
+    }
+}
+
+TEST_F(ExtractWaveTest, AStoppedFileKeepsItsLoopOnlyWhenItHoldsTheFirstPass) {
+    MakeInput(300000);
+    values.SetChecked(ControlId::LoopInfo, true);
+    // Progress points: the intro's end (1), inside and at the end of each pass (2, 3; 4, 5).
+    const struct {
+        const char* name;
+        int stopAt;
+        bool loopKept;
+    } cases[] = {
+        {"first.wav", 2, false},
+        {"second.wav", 4, true},
+        {"first.flac", 2, false},
+        {"second.flac", 4, true},
+    };
+    for (const auto& c : cases) {
+        FakePlatform fresh;
+        fresh.onProcessMessages = [&] {
+            if (fresh.processCount == c.stopAt) values.KeepRunning = false;
+        };
+        values.KeepRunning = true;
+        out = dir / c.name;
+        EXPECT_EQ(ExtractWave(Request(0, 1000, 1000, 100000, 3), values, fresh), ExtractOutcome::Stopped) << c.name;
+        const std::string file = out;
+        if (file.ends_with(".wav")) {
+            EXPECT_EQ(ReadSamplerLoop(file).Count, c.loopKept ? 1 : 0) << c.name;
+            EXPECT_EQ(std::string(ReadBytes(file).data() + 36, 4), c.loopKept ? "smpl" : "JUNK") << c.name;
+        } else {
+            const std::string tags = dir / "tags.txt";
+            ASSERT_EQ(std::system(("metaflac --show-tag=LOOPSTART '" + file + "' > '" + tags + "'").c_str()), 0);
+            EXPECT_EQ(ReadBytes(tags).empty(), !c.loopKept) << c.name;
+        }
     }
 }
 
