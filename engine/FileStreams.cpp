@@ -49,13 +49,13 @@ size_t WholeCharactersWithin(const std::string& name, size_t room) {
 std::filesystem::path TemporaryNameBeside(const std::filesystem::path& path, size_t nameMax) {
     static std::mt19937_64 random{std::random_device{}()};
     char suffix[32];
-    const int suffixSize =
-        std::snprintf(suffix, sizeof suffix, ".%016llx.part", static_cast<unsigned long long>(random()));
+    const auto suffixSize = static_cast<size_t>(
+        std::snprintf(suffix, sizeof suffix, ".%016llx.part", static_cast<unsigned long long>(random())));
     const std::string name = path.filename().string();
-    const size_t room = nameMax > 1 + static_cast<size_t>(suffixSize) ? nameMax - 1 - static_cast<size_t>(suffixSize) : 0;
+    const size_t room = nameMax > 1 + suffixSize ? nameMax - 1 - suffixSize : 0;
     std::string temporary(1, '.');
     temporary.append(name, 0, WholeCharactersWithin(name, room));
-    temporary.append(suffix, static_cast<size_t>(suffixSize));
+    temporary.append(suffix, suffixSize);
     return path.parent_path() / temporary;
 }
 
@@ -192,8 +192,7 @@ OutputFile OutputFile::Create(const std::filesystem::path& path) {
     OutputFile out;
     out.error_ = out.Open(path);
     if (out.error_ != 0) {
-        out.fd_.Reset();
-        out.temporary_.clear();
+        out.Abandon();  // a temporary file whose rights could not be set goes too
         return out;
     }
     out.block_.resize(kBlockSize);

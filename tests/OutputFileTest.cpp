@@ -228,7 +228,8 @@ TEST(OutputFile, ANameAsLongAsTheFolderTakesGetsATemporaryNameThatFits) {
         ASSERT_TRUE(t.starts_with(".") && t.ends_with(".part")) << t;
         const std::string copied = t.substr(1, t.size() - 1 - std::string(".0123456789abcdef.part").size());
         EXPECT_TRUE(c.name.starts_with(copied)) << c.what << ": " << copied;
-        EXPECT_NE(static_cast<unsigned char>(c.name[copied.size()]) & 0xC0, 0x80) << c.what << ": cut between characters";
+        EXPECT_NE(static_cast<unsigned char>(c.name[copied.size()]) & 0xC0, 0x80)
+            << c.what << ": cut between characters";
         out.Write(kBytes);
         ASSERT_TRUE(out.Finish()) << c.what;
         EXPECT_EQ(ReadBytes(path), kBytes) << c.what;

@@ -24,7 +24,9 @@ constexpr FLAC__IOCallbacks kFileCallbacks{
     [](const void* from, size_t size, size_t count, FLAC__IOHandle h) {
         return std::fwrite(from, size, count, FileOf(h));
     },
-    [](FLAC__IOHandle h, FLAC__int64 offset, int whence) { return fseeko(FileOf(h), static_cast<off_t>(offset), whence); },
+    [](FLAC__IOHandle h, FLAC__int64 offset, int whence) {
+        return fseeko(FileOf(h), static_cast<off_t>(offset), whence);
+    },
     [](FLAC__IOHandle h) { return static_cast<FLAC__int64>(ftello(FileOf(h))); },
     [](FLAC__IOHandle h) { return std::feof(FileOf(h)); },
     nullptr,

@@ -157,14 +157,18 @@ bool RemoveVorbisLoopTags(int fd, std::string& failure) {
     LogicalStream stream(serial);
     std::vector<std::vector<unsigned char>> packets;
     long oldPages = 0;
+    int64_t oldBytes = 0;
     for (;;) {
         ++oldPages;
+        oldBytes += page.header_len + page.body_len;
         if (ogg_stream_pagein(&stream.state, &page) != 0) {
             failure = "an Ogg page of another stream among the Vorbis headers";
             return false;
         }
         ogg_packet packet;
-        while (ogg_stream_packetout(&stream.state, &packet) == 1) packets.emplace_back(packet.packet, packet.packet + packet.bytes);
+        while (ogg_stream_packetout(&stream.state, &packet) == 1) {
+            packets.emplace_back(packet.packet, packet.packet + packet.bytes);
+        }
         if (packets.size() >= kHeaderPackets) break;
         if (!reader.Next(page, failure)) {
             if (failure.empty()) failure = "the Vorbis headers are cut short";
@@ -181,6 +185,10 @@ bool RemoveVorbisLoopTags(int fd, std::string& failure) {
     // the headers now take fewer pages. Reading stays ahead of writing.
     long newPages = 0;
     const std::vector<unsigned char> headers = HeaderPages(packets, serial, newPages);
+    if (static_cast<int64_t>(headers.size()) > oldBytes) {
+        failure = "the Vorbis headers would grow";
+        return false;
+    }
     int64_t at = 0;
     if (!WriteAt(fd, headers.data(), headers.size(), at, failure)) return false;
     while (reader.Next(page, failure)) {
