@@ -8,7 +8,9 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -29,12 +31,79 @@ bool WriteAll(int fd, const char* data, size_t size, int64_t* at = nullptr) {
     return true;
 }
 
-// A name beside path that nobody uses: hidden, with a random part.
-std::filesystem::path TemporaryNameBeside(const std::filesystem::path& path) {
+// The longest name the folder takes.
+size_t NameMax(const std::filesystem::path& folder) {
+    const long max = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return max > 0 ? static_cast<size_t>(max) : 255;
+}
+
+// How many of the first bytes of a UTF-8 name fit in room without cutting a character.
+size_t WholeCharactersWithin(const std::string& name, size_t room) {
+    if (name.size() <= room) return name.size();
+    while (room > 0 && (static_cast<unsigned char>(name[room]) & 0xC0) == 0x80) --room;
+    return room;
+}
+
+// A name beside path that nobody uses: hidden, with a random part, and no longer than the
+// folder takes (the copied name is shortened).
+std::filesystem::path TemporaryNameBeside(const std::filesystem::path& path, size_t nameMax) {
     static std::mt19937_64 random{std::random_device{}()};
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-    return path.parent_path() / ("." + path.filename().string() + "." + suffix + ".part");
+    char suffix[32];
+    const auto suffixSize = static_cast<size_t>(
+        std::snprintf(suffix, sizeof suffix, ".%016llx.part", static_cast<unsigned long long>(random())));
+    const std::string name = path.filename().string();
+    const size_t room = nameMax > 1 + suffixSize ? nameMax - 1 - suffixSize : 0;
+    std::string temporary(1, '.');
+    temporary.append(name, 0, WholeCharactersWithin(name, room));
+    temporary.append(suffix, suffixSize);
+    return path.parent_path() / temporary;
+}
+
+// A link that lives on /proc stands for an open file, which may have no name to reach.
+bool IsDescriptorLink(const std::filesystem::path& link) {
+    struct statfs folder {};
+    const std::filesystem::path parent = link.parent_path();
+    return statfs(parent.empty() ? "." : parent.c_str(), &folder) == 0 && folder.f_type == PROC_SUPER_MAGIC;
+}
+
+// Where a chain of links from path ends: the name of the file it stands for, which need not
+// exist yet.
+struct LinkEnd {
+    std::filesystem::path Name;
+    bool Descriptor = false;  // a link on the way stands for an open file (see IsDescriptorLink)
+    int Error = 0;
+};
+
+LinkEnd FollowLinks(std::filesystem::path name) {
+    constexpr int kMaxLinks = 40;  // the system's own limit
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat info {};
+        if (lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return {name};
+        if (IsDescriptorLink(name)) return {name, true};
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(name, error);
+        if (error) return {name, false, error.value()};
+        name = target.is_absolute() ? target : name.parent_path() / target;
+    }
+    return {name, false, ELOOP};
+}
+
+// Whether a sticky folder keeps this user from removing, and so from replacing, its file.
+bool StickyFolderForbidsReplacing(const std::filesystem::path& name, const struct stat& file) {
+    struct stat folder {};
+    const std::filesystem::path parent = name.parent_path();
+    if (stat(parent.empty() ? "." : parent.c_str(), &folder) != 0 || (folder.st_mode & S_ISVTX) == 0) return false;
+    const uid_t me = geteuid();
+    return me != 0 && file.st_uid != me && folder.st_uid != me;
+}
+
+// Gives a new file the earlier file's mode, and its owner and group where this user may.
+int KeepRights(int fd, const struct stat& earlier) {
+    if (fchown(fd, earlier.st_uid, earlier.st_gid) != 0) {
+        if (errno != EPERM) return errno;
+        if (fchown(fd, static_cast<uid_t>(-1), earlier.st_gid) != 0 && errno != EPERM) return errno;
+    }
+    return fchmod(fd, earlier.st_mode & 07777) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -121,40 +190,78 @@ void InputFile::WillRead(int64_t position, int64_t size) const {
 
 OutputFile OutputFile::Create(const std::filesystem::path& path) {
     OutputFile out;
-    struct stat info {};
-    const bool exists = stat(path.c_str(), &info) == 0;
-    if (exists && S_ISDIR(info.st_mode)) {
-        out.error_ = EISDIR;
+    out.error_ = out.Open(path);
+    if (out.error_ != 0) {
+        out.Abandon();  // a temporary file whose rights could not be set goes too
         return out;
     }
-    if (exists && !S_ISREG(info.st_mode)) {
-        out.fd_ = FileDescriptor(open(path.c_str(), O_WRONLY | O_CLOEXEC));
-    } else {
-        for (int attempt = 0; attempt < 100 && !out.fd_.IsOpen(); ++attempt) {
-            out.temporary_ = TemporaryNameBeside(path);
-            out.fd_ = FileDescriptor(
-                open(out.temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-            if (!out.fd_.IsOpen() && errno != EEXIST) break;
-        }
-    }
-    if (!out.fd_.IsOpen()) {
-        out.error_ = errno;
-        out.temporary_.clear();
-        return out;
-    }
-    out.final_ = path;
     out.block_.resize(kBlockSize);
     return out;
+}
+
+int OutputFile::Open(const std::filesystem::path& path) {
+    const LinkEnd end = FollowLinks(path);
+    if (end.Error != 0) return end.Error;
+    struct stat info {};
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) return EISDIR;
+    if (exists && !S_ISREG(info.st_mode)) {
+        fd_ = FileDescriptor(open(path.c_str(), O_WRONLY | O_CLOEXEC));
+        return fd_.IsOpen() ? 0 : errno;
+    }
+    // The caller holds the descriptor and reads what is written through it; its file may
+    // have no name left to replace.
+    if (end.Descriptor) return OpenInPlace(path);
+    if (exists && faccessat(AT_FDCWD, end.Name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+    if (exists && StickyFolderForbidsReplacing(end.Name, info)) return OpenInPlace(end.Name);
+    const int error = CreateTemporaryBeside(end.Name);
+    // A folder this user may not write: the file itself is the only way.
+    if (exists && (error == EACCES || error == EPERM)) return OpenInPlace(end.Name);
+    if (error != 0) return error;
+    final_ = end.Name;
+    return exists ? KeepRights(fd_.Get(), info) : 0;
+}
+
+int OutputFile::CreateTemporaryBeside(const std::filesystem::path& name) {
+    const size_t nameMax = NameMax(name.parent_path());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary_ = TemporaryNameBeside(name, nameMax);
+        fd_ = FileDescriptor(open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (fd_.IsOpen()) {
+            seekable_ = readable_ = true;
+            return 0;
+        }
+        if (errno != EEXIST) break;
+    }
+    const int error = errno;
+    temporary_.clear();
+    return error;
+}
+
+int OutputFile::OpenInPlace(const std::filesystem::path& path) {
+    fd_ = FileDescriptor(open(path.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC));
+    readable_ = fd_.IsOpen();
+    // A file this user may write but not read.
+    if (!fd_.IsOpen() && errno == EACCES) fd_ = FileDescriptor(open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    seekable_ = fd_.IsOpen();
+    return fd_.IsOpen() ? 0 : errno;
+}
+
+bool OutputFile::EarlierFileStands() const {
+    struct stat info {};
+    return !temporary_.empty() && lstat(final_.c_str(), &info) == 0;
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept { *this = std::move(other); }
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {
-        Discard();
+        Abandon();
         fd_ = std::move(other.fd_);
         temporary_ = std::exchange(other.temporary_, {});
         final_ = std::exchange(other.final_, {});
+        seekable_ = std::exchange(other.seekable_, false);
+        readable_ = std::exchange(other.readable_, false);
         block_ = std::exchange(other.block_, {});
         used_ = std::exchange(other.used_, 0);
         error_ = std::exchange(other.error_, 0);
@@ -162,7 +269,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     return *this;
 }
 
-OutputFile::~OutputFile() { Discard(); }
+OutputFile::~OutputFile() { Abandon(); }
 
 void OutputFile::NoteFailure(int error) {
     if (error_ == 0) error_ = error != 0 ? error : EIO;
@@ -190,7 +297,7 @@ std::span<char> OutputFile::FreeSpace(size_t atLeast) {
 
 bool OutputFile::Overwrite(int64_t offset, std::span<const char> bytes) {
     Flush();
-    if (temporary_.empty() || Failed()) return false;
+    if (!seekable_ || Failed()) return false;
     if (!WriteAll(fd_.Get(), bytes.data(), bytes.size(), &offset)) NoteFailure(errno);
     return !Failed();
 }
@@ -207,11 +314,11 @@ bool OutputFile::Finish() {
             NoteFailure(errno);
         }
     }
-    Discard();
+    Abandon();
     return !Failed();
 }
 
-void OutputFile::Discard() {
+void OutputFile::Abandon() {
     fd_.Reset();
     if (!temporary_.empty()) unlink(temporary_.c_str());
     temporary_.clear();

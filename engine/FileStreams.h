@@ -64,10 +64,15 @@ private:
     int error_ = 0;
 };
 
-// An output that appears under its name only when it is finished. It is written to a new
-// temporary file beside the name (created exclusively) and renamed at Finish; a file that
-// is never finished is removed, and an earlier file of that name stays as it was. A name
-// that is a device or a pipe is written directly.
+// An output that appears under its name only when it is finished. A name that is a link is
+// followed to the file it stands for (relative links too), and that file is the one replaced:
+// the link stays a link. The output is written to a new temporary file beside that file
+// (created exclusively, with the earlier file's mode, and its owner and group where this
+// user may give them) and renamed over it at Finish; a file that is never finished is
+// removed, and an earlier file of that name stays as it was. An earlier file this user may
+// not write is refused. Written directly instead, in place: a device or a pipe, an open
+// file's descriptor (/proc/self/fd/N), and a file that cannot be replaced because its folder
+// is not writable (or is another's sticky folder).
 class OutputFile {
 public:
     static constexpr size_t kBlockSize = size_t{1} << 20;
@@ -83,6 +88,12 @@ public:
     std::string FailureReason() const { return SystemReason(error_); }
     // The open file, for a writer of its own (an encoder) that uses no block of this one.
     int Descriptor() const { return fd_.Get(); }
+    // Whether the output is written under a temporary name, so that Abandon leaves no trace.
+    bool UnderTemporaryName() const { return !temporary_.empty(); }
+    // Whether a file stands under the name the output would take, which Abandon leaves as it is.
+    bool EarlierFileStands() const;
+    // Whether the bytes written can be read back and rewritten: a regular file opened for both.
+    bool CanReread() const { return seekable_ && readable_; }
 
     void Write(std::span<const char> bytes);
     // Room at the end of the block for the caller to fill, at least atLeast bytes (up to the
@@ -96,16 +107,24 @@ public:
     // Writes out what is held, closes, and gives the file its name. False when any write
     // failed; the temporary file is gone then.
     bool Finish();
+    // Closes and removes what was written under the temporary name; what was written in
+    // place stays as it is.
+    void Abandon();
 
 private:
     OutputFile() = default;
+    // The errno of the failure, or 0.
+    int Open(const std::filesystem::path& path);
+    int CreateTemporaryBeside(const std::filesystem::path& name);
+    int OpenInPlace(const std::filesystem::path& path);
     void Flush();
     void NoteFailure(int error);
-    void Discard();
 
     FileDescriptor fd_;
-    std::filesystem::path temporary_;  // empty when written directly
-    std::filesystem::path final_;
+    std::filesystem::path temporary_;  // empty when written in place
+    std::filesystem::path final_;      // the name the temporary file takes
+    bool seekable_ = false;
+    bool readable_ = false;
     std::vector<char> block_;
     size_t used_ = 0;
     int error_ = 0;  // errno of the first failure

@@ -28,8 +28,9 @@ public:
     virtual std::span<char> FreeSpace(size_t atLeast) = 0;
     virtual void Filled(size_t count) = 0;
     virtual bool Failed() const = 0;
-    // Ends the container once written data bytes are in; false when anything failed.
-    virtual bool End(int64_t written) = 0;
+    // Ends the container once written data bytes are in; without wholeLoop (the data ended
+    // before the first loop pass did), the loop goes from the file. False when anything failed.
+    virtual bool End(int64_t written, bool wholeLoop) = 0;
     virtual std::string FailureReason() const = 0;
 };
 
@@ -46,8 +47,9 @@ public:
     std::span<char> FreeSpace(size_t atLeast) override { return out_.FreeSpace(atLeast); }
     void Filled(size_t count) override { out_.Filled(count); }
     bool Failed() const override { return out_.Failed(); }
-    bool End(int64_t written) override {
+    bool End(int64_t written, bool wholeLoop) override {
         if (!out_.Failed() && written < planned_) RewriteWaveSizes(out_, format_, layout_, static_cast<int32_t>(written));
+        if (!out_.Failed() && !wholeLoop) BlankSamplerChunk(out_, layout_);
         return !out_.Failed();
     }
     std::string FailureReason() const override { return out_.FailureReason(); }
@@ -63,17 +65,19 @@ private:
 // their own until the encoder takes them.
 class EncodedSink final : public DataSink {
 public:
-    EncodedSink(OutputFile& out, const ExtractionPlan& plan) : block_(OutputFile::kBlockSize) {
+    EncodedSink(OutputFile& out, const ExtractionPlan& plan)
+        : out_(out), kind_(plan.Kind), block_(OutputFile::kBlockSize) {
         const int fd = dup(out.Descriptor());
         file_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
         if (!file_) {
-            error_ = errno;
+            failure_ = SystemReason(errno);
             if (fd >= 0) close(fd);
             return;
         }
         const AudioFormat& f = plan.Format;
         const EncoderFormat format{f.SampleRate, f.Channels, plan.Output};
         const auto* points = std::get_if<LoopPoints>(&plan.Loop);
+        hasLoop_ = points != nullptr;
         const std::optional<LoopPoints> loop = points ? std::optional<LoopPoints>(*points) : std::nullopt;
         const int64_t frames = plan.DataSize / (int64_t{f.Channels} * f.BytePerSample);
         encoder_ = plan.Kind == Container::Flac ? MakeFlacOutput(file_, format, loop, frames)
@@ -95,24 +99,32 @@ public:
         used_ += count;
     }
     bool Failed() const override { return !encoder_ || failed_; }
-    bool End(int64_t) override {
+    bool End(int64_t, bool wholeLoop) override {
         if (Failed() || !encoder_->Finish()) return false;
-        const bool closed = std::fclose(std::exchange(file_, nullptr)) == 0;
-        if (!closed) error_ = errno;
-        return closed;
+        if (std::fclose(std::exchange(file_, nullptr)) != 0) {
+            failure_ = SystemReason(errno);
+            return false;
+        }
+        // A device or a pipe keeps its tags: it cannot go back (nor a file opened write-only).
+        if (wholeLoop || !hasLoop_ || !out_.CanReread()) return true;
+        return kind_ == Container::Flac ? RemoveFlacLoopTags(out_.Descriptor(), failure_)
+                                        : RemoveVorbisLoopTags(out_.Descriptor(), failure_);
     }
     std::string FailureReason() const override {
-        if (error_ != 0) return SystemReason(error_);
+        if (!failure_.empty()) return failure_;
         return encoder_ ? encoder_->FailureReason() : std::string();
     }
 
 private:
+    OutputFile& out_;
+    Container kind_;
+    bool hasLoop_ = false;
     std::vector<char> block_;
     size_t used_ = 0;
     std::FILE* file_ = nullptr;
     std::unique_ptr<EncodedOutput> encoder_;
     bool failed_ = false;
-    int error_ = 0;
+    std::string failure_;  // why the file failed outside the encoder
 };
 
 // Rewrites freshly read units in place before they are handed over; unitsBefore counts the
@@ -210,28 +222,53 @@ std::unique_ptr<DataSink> SinkFor(OutputFile& out, const ExtractionPlan& plan) {
     return std::make_unique<EncodedSink>(out, plan);
 }
 
+// Whether written data bytes reach the end of the first loop pass, so that the loop the
+// file tells lies inside it.
+bool HoldsTheFirstPass(const ExtractionPlan& plan, int64_t written) {
+    const auto* loop = std::get_if<LoopPoints>(&plan.Loop);
+    const int64_t frameBytes = int64_t{plan.Format.Channels} * plan.Format.BytePerSample;
+    return !loop || written >= (loop->StartFrame + loop->LengthFrames) * frameBytes;
+}
+
+WriteStatus StatusOf(SegmentResult result) {
+    switch (result) {
+    case SegmentResult::Stopped:
+        return WriteStatus::Stopped;
+    case SegmentResult::CutShort:
+        return WriteStatus::CutShort;
+    case SegmentResult::ReadFailed:
+        return WriteStatus::ReadFailed;
+    case SegmentResult::WriteFailed:
+        return WriteStatus::WriteFailed;
+    case SegmentResult::Complete:
+        break;
+    }
+    return WriteStatus::Complete;
+}
+
 }  // namespace
 
 WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control) {
     const ExtractionPlan& plan = files.Plan;
-    const std::unique_ptr<DataSink> sink = SinkFor(files.Output, plan);
+    OutputFile& output = files.Output;
+    const std::unique_ptr<DataSink> sink = SinkFor(output, plan);
     SegmentWriter writer(files.Input, *sink, control);
     const SegmentResult result = WriteSegments(plan, writer);
     files.Input.Close();
+    const std::string readFailure = result == SegmentResult::ReadFailed ? files.Input.FailureReason() : std::string();
 
     // A file whose writing failed is never finished: it goes, and an earlier one stays.
-    if (result == SegmentResult::WriteFailed || !sink->End(writer.Written())) {
+    if (result == SegmentResult::WriteFailed) return {WriteStatus::WriteFailed, sink->FailureReason()};
+    // Nor one whose input failed, nor a stopped one where a file of its name stands: what
+    // was there is worth more than a fragment. What was written in place stays.
+    if (output.UnderTemporaryName() &&
+        (result == SegmentResult::ReadFailed || (result == SegmentResult::Stopped && output.EarlierFileStands()))) {
+        output.Abandon();
+        return {StatusOf(result), readFailure, true};
+    }
+    if (!sink->End(writer.Written(), HoldsTheFirstPass(plan, writer.Written()))) {
         return {WriteStatus::WriteFailed, sink->FailureReason()};
     }
-    if (!files.Output.Finish()) return {WriteStatus::WriteFailed, files.Output.FailureReason()};
-    switch (result) {
-    case SegmentResult::Stopped:
-        return {WriteStatus::Stopped, {}};
-    case SegmentResult::CutShort:
-        return {WriteStatus::CutShort, {}};
-    case SegmentResult::ReadFailed:
-        return {WriteStatus::ReadFailed, files.Input.FailureReason()};
-    default:
-        return {WriteStatus::Complete, {}};
-    }
+    if (!output.Finish()) return {WriteStatus::WriteFailed, output.FailureReason()};
+    return {StatusOf(result), readFailure};
 }

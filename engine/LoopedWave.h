@@ -16,15 +16,18 @@ struct CopyControl {
 
 enum class WriteStatus {
     Complete,
-    Stopped,      // KeepGoing said no; what was written stays, the file ends properly
+    Stopped,      // KeepGoing said no; what was written ends properly, unless it was discarded
     CutShort,     // the input ended before a segment did
-    ReadFailed,   // the input could not be read; what was read before stays
+    ReadFailed,   // the input could not be read; what was written is discarded
     WriteFailed,  // the output could not be written; no file was made
 };
 
 struct WriteOutcome {
     WriteStatus Status = WriteStatus::Complete;
     std::string SystemReason;  // why a read or a write failed, in the system's words
+    // What was written is gone and the name holds what it held before: an earlier file, or
+    // nothing.
+    bool Discarded = false;
 };
 
 // Writes the planned file: the header, then every segment. A progress point follows every
@@ -32,6 +35,10 @@ struct WriteOutcome {
 // samples in a fade); between two points the bytes move in large blocks.
 //
 // After a cut intro nothing more is copied; after a cut loop pass the other passes run but
-// the fade does not. A file that ends early gets the sizes of what it holds in its header.
-// The output takes its name unless writing failed; both files are closed when it returns.
+// the fade does not. A file that ends early gets the sizes of what it holds in its header,
+// and loses its loop (the sampler chunk becomes a JUNK chunk, the tags go) when it ends
+// before the first loop pass does. The output takes its name unless writing or reading
+// failed, or the job was stopped where a file of that name stands; a file written in place
+// (a device, a pipe, a descriptor) keeps what was written all the same. Both files are
+// closed when it returns.
 WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control);

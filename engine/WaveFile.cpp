@@ -60,6 +60,11 @@ void WriteFactChunk(HeaderBytes& h, uint32_t frames) {
     h.U32(frames);
 }
 
+// Where the sampler chunk starts: behind the format chunk, and the fact chunk of float samples.
+int64_t SamplerChunkOffset(const WaveLayout& layout) {
+    return kRiffHeader + kFormatChunk + (layout.FloatSamples ? kFormatExtension + kFactChunk : 0);
+}
+
 void WriteSamplerChunk(HeaderBytes& h, const AudioFormat& format, const LoopPoints& loop) {
     h.Literal("smpl");
     h.U32(static_cast<uint32_t>(kSamplerChunk - 8));
@@ -115,4 +120,13 @@ bool RewriteWaveSizes(OutputFile& out, const AudioFormat& format, const WaveLayo
         rewritten = rewritten && out.Overwrite(factCount, frames.Bytes());
     }
     return rewritten;
+}
+
+bool BlankSamplerChunk(OutputFile& out, const WaveLayout& layout) {
+    if (!layout.Loop) return true;
+    HeaderBytes junk;
+    junk.Literal("JUNK");
+    junk.U32(static_cast<uint32_t>(kSamplerChunk - 8));
+    for (int64_t i = 8; i < kSamplerChunk; i += 4) junk.U32(0);
+    return out.Overwrite(SamplerChunkOffset(layout), junk.Bytes());
 }

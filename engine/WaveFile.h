@@ -32,3 +32,8 @@ void WriteWaveHeader(OutputFile& out, const AudioFormat& format, int32_t dataSiz
 // Sets the header's sizes (and frame count) to dataSize bytes of sample data, for a file that
 // ended before its planned size; false where the output cannot go back.
 bool RewriteWaveSizes(OutputFile& out, const AudioFormat& format, const WaveLayout& layout, int32_t dataSize);
+
+// Turns the sampler chunk into a JUNK chunk of the same size, which readers skip, for a file
+// that ended before its loop did: nothing moves, and no loop points past the data. False
+// where the output cannot go back.
+bool BlankSamplerChunk(OutputFile& out, const WaveLayout& layout);

@@ -36,7 +36,8 @@ TEST(ConsolePlatform, CtrlCAndStopSignalsActAsTheExitButton) {
         const std::vector<char> file = ReadBytes(dir / "out.wav");
         EXPECT_EQ(file.size(), 44u + 300000 % 65536) << signal << ": stopped at the first progress point";
         EXPECT_EQ(U32At(file, 40), 300000u % 65536) << signal << ": the header says what the file holds";
-        EXPECT_EQ(err.str(), "") << signal;
+        EXPECT_EQ(err.str(), "dravolin: 中止しました。途中までのファイルを " + (dir / "out.wav") + " として残しました\n")
+            << signal << ": a new name keeps the fragment, and a line says so";
     }
 }
 

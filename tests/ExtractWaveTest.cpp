@@ -7,6 +7,7 @@
 #include "DecimalReading.h"
 #include "ExtractWave.h"
 #include "FakePlatform.h"
+#include "SamplerLoop.h"
 #include "TestFiles.h"
 
 namespace {
@@ -251,9 +252,60 @@ TEST_F(ExtractWaveTest, ExitButtonStopsTheCopyAndKeepsTheFileWhole) {
     };
     EXPECT_EQ(Run(Request(0, 1000, 0, 100000, 3, true)), ExtractOutcome::Stopped);
     EXPECT_EQ(Data(), Concat({Input(0, 1000), Input(0, 100000 - 65536)})) << "the header tells what is there";
-    EXPECT_EQ(host.captions.back(), "Dravolin");
+    EXPECT_EQ(host.captions.back(), "中止しました。途中までのファイルを " + out + " として残しました");
     EXPECT_EQ(host.processCount, 2);
     EXPECT_EQ(host.enabled[ControlId::Button1], true);
+}
+
+TEST_F(ExtractWaveTest, AStopLeavesAnEarlierFileAsItWas) {
+    MakeInput(300000);
+    for (const bool test : {false, true}) {
+        FakePlatform fresh;
+        WriteBytes(out, PatternBytes(7));
+        fresh.onProcessMessages = [this] { values.KeepRunning = false; };
+        values.KeepRunning = true;
+        ExtractRequest request = Request(0, 300000, 0, 0, 0);
+        request.Test = test;
+        EXPECT_EQ(ExtractWave(request, values, fresh), ExtractOutcome::Stopped) << test;
+        EXPECT_EQ(ReadBytes(out), PatternBytes(7)) << test << ": the complete earlier file, not a fragment";
+        EXPECT_TRUE(Leftovers().empty()) << test;
+        EXPECT_EQ(fresh.captions.back(), "中止しました。以前のファイルはそのままです") << test;
+        EXPECT_EQ(fresh.player.calls, std::vector<std::string>{"Mode"}) << test << ": the earlier file is not this test's";
+    }
+}
+
+TEST_F(ExtractWaveTest, AStoppedFileKeepsItsLoopOnlyWhenItHoldsTheFirstPass) {
+    MakeInput(300000);
+    values.SetChecked(ControlId::LoopInfo, true);
+    // Progress points: the intro's end (1), inside and at the end of each pass (2, 3; 4, 5).
+    const struct {
+        const char* name;
+        int stopAt;
+        bool loopKept;
+    } cases[] = {
+        {"first.wav", 2, false},
+        {"second.wav", 4, true},
+        {"first.flac", 2, false},
+        {"second.flac", 4, true},
+    };
+    for (const auto& c : cases) {
+        FakePlatform fresh;
+        fresh.onProcessMessages = [&] {
+            if (fresh.processCount == c.stopAt) values.KeepRunning = false;
+        };
+        values.KeepRunning = true;
+        out = dir / c.name;
+        EXPECT_EQ(ExtractWave(Request(0, 1000, 1000, 100000, 3), values, fresh), ExtractOutcome::Stopped) << c.name;
+        const std::string file = out;
+        if (file.ends_with(".wav")) {
+            EXPECT_EQ(ReadSamplerLoop(file).Count, c.loopKept ? 1 : 0) << c.name;
+            EXPECT_EQ(std::string(ReadBytes(file).data() + 36, 4), c.loopKept ? "smpl" : "JUNK") << c.name;
+        } else {
+            const std::string tags = dir / "tags.txt";
+            ASSERT_EQ(std::system(("metaflac --show-tag=LOOPSTART '" + file + "' > '" + tags + "'").c_str()), 0);
+            EXPECT_EQ(ReadBytes(tags).empty(), !c.loopKept) << c.name;
+        }
+    }
 }
 
 TEST_F(ExtractWaveTest, AnUnexpectedErrorStillBringsTheButtonsBack) {
@@ -331,17 +383,27 @@ TEST_F(ExtractWaveTest, AStopLeavesLaterSegmentsUnreportedEvenAtNegativePosition
     // The pass would start before the file; once stopped, it is not a file cut short.
     EXPECT_EQ(Run(Request(0, 100000, -300000, 10, 1)), ExtractOutcome::Stopped);
     EXPECT_EQ(Data(), Input(0, 100000 - 65536));
-    EXPECT_EQ(host.captions.back(), "Dravolin");
+    EXPECT_EQ(host.captions.back(), "中止しました。途中までのファイルを " + out + " として残しました");
 }
 
-TEST_F(ExtractWaveTest, AReadErrorIsNotAnInputThatEnded) {
-    // The process's own memory reads as a file that fails at its first byte.
-    const ExtractRequest request{"/proc/self/mem", out, 0, 100, 0, 0, 0, false, false};
-    EXPECT_EQ(Run(request), ExtractOutcome::ReadFailed);
-    EXPECT_EQ(host.messages, (std::vector<ShownMessage>{{"ファイルの読み込みに失敗しました", "/proc/self/mem"}}));
-    EXPECT_EQ(host.details, std::vector<std::string>{"Input/output error"});
-    EXPECT_NE(host.captions.back(), "ファイルが途中で途切れました");
-    EXPECT_TRUE(Data().empty()) << "what was read stays, under a header that says so";
+TEST_F(ExtractWaveTest, AReadErrorIsNotAnInputThatEndedAndReplacesNothing) {
+    for (const bool earlier : {false, true}) {
+        FakePlatform fresh;
+        std::filesystem::remove(out);
+        if (earlier) WriteBytes(out, PatternBytes(7));
+        // The process's own memory reads as a file that fails at its first byte.
+        const ExtractRequest request{"/proc/self/mem", out, 0, 100, 0, 0, 0, false, false};
+        EXPECT_EQ(ExtractWave(request, values, fresh), ExtractOutcome::ReadFailed);
+        EXPECT_EQ(fresh.messages, (std::vector<ShownMessage>{{"ファイルの読み込みに失敗しました", "/proc/self/mem"}}));
+        EXPECT_EQ(fresh.details, std::vector<std::string>{"Input/output error"});
+        EXPECT_NE(fresh.captions.back(), "ファイルが途中で途切れました");
+        if (earlier) {
+            EXPECT_EQ(ReadBytes(out), PatternBytes(7)) << "the earlier file stays as it was";
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(out)) << "no file rather than a wrong one";
+        }
+        EXPECT_TRUE(Leftovers().empty()) << earlier;
+    }
 }
 
 TEST_F(ExtractWaveTest, RefusalsGiveTheSystemsReason) {
@@ -407,7 +469,7 @@ TEST_F(ExtractWaveTest, AnEncodedFileStoppedByTheExitButtonEndsProperly) {
     out = dir / "out.flac";
     host.onProcessMessages = [this] { values.KeepRunning = false; };
     EXPECT_EQ(Run(Request(0, 300000, 0, 0, 0)), ExtractOutcome::Stopped);
-    EXPECT_EQ(host.captions.back(), "Dravolin");
+    EXPECT_EQ(host.captions.back(), "中止しました。途中までのファイルを " + out + " として残しました");
     const std::string decode = "flac -d -s -f --force-raw-format --endian=little --sign=signed -o '" + dir / "out.raw" +
                                "' '" + out + "'";
     ASSERT_EQ(std::system(decode.c_str()), 0);

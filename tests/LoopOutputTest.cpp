@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CommandFixture.h"
+#include "SamplerLoop.h"
 
 namespace {
 
@@ -30,30 +31,6 @@ std::vector<Chunk> WalkChunks(const std::vector<char>& file) {
         at += 8 + size + (size & 1);
     }
     return chunks;
-}
-
-// The loop libsndfile reads from a file's sampler chunk; its end comes back one past the
-// last frame.
-struct SamplerLoop {
-    int Count = 0;
-    int BaseNote = 0;
-    int Mode = 0;
-    uint32_t Start = 0;
-    uint32_t End = 0;
-};
-
-SamplerLoop ReadSamplerLoop(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
-    SF_INSTRUMENT instrument{};
-    SamplerLoop loop;
-    if (file && sf_command(file, SFC_GET_INSTRUMENT, &instrument, sizeof instrument) == SF_TRUE) {
-        loop = {instrument.loop_count, instrument.basenote, instrument.loops[0].mode, instrument.loops[0].start,
-                instrument.loops[0].end};
-    }
-    if (file) sf_close(file);
-    return loop;
 }
 
 }  // namespace
@@ -97,15 +74,51 @@ TEST_F(LoopOutput, TheSamplerChunkSitsBetweenFormatAndDataWithTheLoopInFrames) {
     EXPECT_EQ(loop.End, 3500u) << "libsndfile gives the end one past the last frame";
 }
 
-TEST_F(LoopOutput, AFileCutShortKeepsItsSamplerChunkAndTellsTheTruth) {
-    const Result r = Run("extract in.bin out.wav --start 299000 --end 299100 --loop-start 299100 --loop-end 300100 "
-                         "--loops 1 --no-fade --smpl");
-    EXPECT_EQ(r.status, 1);
-    const std::vector<char> file = ReadBytes(dir / "out.wav");
-    ASSERT_EQ(file.size(), 112u + 100 + 900);
-    EXPECT_EQ(WalkChunks(file)[1].Id, "smpl");
-    EXPECT_EQ(U32At(file, 108), 1000u) << "the data size says what the file holds";
-    EXPECT_EQ(U32At(file, 4), file.size() - 8);
+TEST_F(LoopOutput, AFileCutShortBeforeItsLoopEndsKeepsItsDataInPlaceButNoLoop) {
+    // The input ends 900 bytes into the loop: every pass is cut there, so no pass is whole.
+    const struct {
+        const char* what;
+        std::string args;
+        std::vector<std::string> chunks;
+        size_t data;  // where the data starts
+    } cases[] = {
+        {"integer samples", "--start 299000 --end 299100 --loop-start 299100 --loop-end 300100",
+         {"fmt ", "JUNK", "data"}, 112},
+        {"float samples", "--start 299000 --end 299104 --loop-start 299104 --loop-end 300104 --encoding f32le",
+         {"fmt ", "fact", "JUNK", "data"}, 126},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run("extract in.bin out.wav --loops 1 --no-fade --smpl " + c.args);
+        EXPECT_EQ(r.status, 1) << c.what;
+        const std::vector<char> file = ReadBytes(dir / "out.wav");
+        const std::vector<Chunk> chunks = WalkChunks(file);
+        std::vector<std::string> ids;
+        for (const Chunk& chunk : chunks) ids.push_back(chunk.Id);
+        EXPECT_EQ(ids, c.chunks) << c.what << ": the sampler chunk is skipped by every reader";
+        EXPECT_EQ(chunks[chunks.size() - 2].Size, 60u) << c.what << ": of the same size, so nothing moved";
+        EXPECT_EQ(chunks.back().Body, c.data) << c.what;
+        EXPECT_EQ(chunks.back().Size, 1000u) << c.what << ": the data size says what the file holds";
+        EXPECT_EQ(U32At(file, 4), file.size() - 8) << c.what;
+        EXPECT_EQ(Slice(file, c.data, file.size()), Slice(input, 299000, 300000)) << c.what;
+        EXPECT_EQ(ReadSamplerLoop(dir / "out.wav").Count, 0) << c.what << ": no loop past the end";
+    }
+}
+
+TEST_F(LoopOutput, EncodedOutputsCutShortBeforeTheirLoopEndsLoseTheirTags) {
+    // The loop would end 100000 bytes past the input's end.
+    const std::string job = " --start 0 --end 200000 --loop-start 200000 --loop-end 400000 --loops 1 --no-fade";
+    ASSERT_EQ(Run("extract in.bin cut.flac" + job).status, 1);
+    EXPECT_EQ(Shell("metaflac --show-tag=LOOPSTART --show-tag=LOOPLENGTH cut.flac").err, "");
+    ASSERT_EQ(Shell("flac -d -s -f --force-raw-format --endian=little --sign=signed -o cut.raw cut.flac").status, 0);
+    EXPECT_EQ(ReadBytes(dir / "cut.raw"), Slice(input, 0, 300000)) << "the samples as they were, checked against the MD5";
+
+    ASSERT_EQ(Run("extract in.bin cut.ogg" + job).status, 1);
+    EXPECT_EQ(Shell("vorbiscomment -l cut.ogg").err, "");
+    const Result pages = Shell("ogginfo cut.ogg");
+    EXPECT_EQ(pages.status, 0) << pages.err;
+    EXPECT_EQ(pages.err.find("WARNING"), std::string::npos) << "every page in sequence, with its checksum: " << pages.err;
+    ASSERT_EQ(Shell("oggdec -Q -R -o cut.raw cut.ogg").status, 0);
+    EXPECT_EQ(ReadBytes(dir / "cut.raw").size(), 300000u) << "every frame";
 }
 
 TEST_F(LoopOutput, TheChunkIsWrittenOnlyWhenItCanBeRightAndTheUserIsToldWhy) {

@@ -39,6 +39,16 @@
         <translation>%1... preparing (%2)</translation>
     </message>
     <message>
+        <source>中止しました。途中までのファイルを %1 として残しました</source>
+        <comment>StoppedFragmentKept</comment>
+        <translation>Stopped; the fragment was kept as %1</translation>
+    </message>
+    <message>
+        <source>中止しました。以前のファイルはそのままです</source>
+        <comment>StoppedEarlierFileLeft</comment>
+        <translation>Stopped; the earlier file was left as it was</translation>
+    </message>
+    <message>
         <source>エラー</source>
         <comment>Error</comment>
         <translation>Error</translation>

@@ -187,12 +187,17 @@ ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Pl
     case WriteStatus::CutShort:
         platform.SetCaption(Text(TextId::CutShort), CaptionKind::Warning);
         break;
-    case WriteStatus::Complete:
     case WriteStatus::Stopped:
+        platform.SetCaption(outcome.Discarded ? Text(TextId::StoppedEarlierFileLeft)
+                                              : Text(TextId::StoppedFragmentKept, {request.OutputPath}),
+                            CaptionKind::Warning);
+        break;
+    case WriteStatus::Complete:
         platform.SetCaption(Text(TextId::AppTitle), CaptionKind::Plain);
         break;
     }
-    if (request.Test) StartPreview(platform.Player(), request.OutputPath);
+    // A discarded file left an earlier one, which is not this test's.
+    if (request.Test && !outcome.Discarded) StartPreview(platform.Player(), request.OutputPath);
     buttonsOff.reset();
     if (!loopUntold.empty()) platform.MessageBox(Text(TextId::LoopInfoSkipped), request.OutputPath, {.Note = loopUntold});
     switch (outcome.Status) {

@@ -22,9 +22,11 @@ struct ExtractRequest {
 enum class ExtractOutcome {
     Refused,      // a message box said why; no output file was made
     Complete,     // every planned byte written
-    Stopped,      // the exit button stopped the copy; the file ends properly
+    Stopped,      // the exit button stopped the copy; the fragment ends properly, or goes
+                  // where an earlier file of its name stands (the caption says which)
     CutShort,     // the input ended before a segment did
-    ReadFailed,   // the input could not be read to the end; a message box said so
+    ReadFailed,   // the input could not be read to the end; a message box said so, and
+                  // the name holds what it held before
     WriteFailed,  // the output could not be written; a message box said so
 };
 

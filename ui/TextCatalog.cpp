@@ -25,6 +25,8 @@ constexpr Row kTexts[] = {
     {TextId::TestJob, QT_TRANSLATE_NOOP3("Dravolin", "テスト変換中", "TestJob")},
     {TextId::CutShort, QT_TRANSLATE_NOOP3("Dravolin", "ファイルが途中で途切れました", "CutShort")},
     {TextId::Preparing, QT_TRANSLATE_NOOP3("Dravolin", "%1... 準備中 (%2)", "Preparing")},
+    {TextId::StoppedFragmentKept, QT_TRANSLATE_NOOP3("Dravolin", "中止しました。途中までのファイルを %1 として残しました", "StoppedFragmentKept")},
+    {TextId::StoppedEarlierFileLeft, QT_TRANSLATE_NOOP3("Dravolin", "中止しました。以前のファイルはそのままです", "StoppedEarlierFileLeft")},
     {TextId::Error, QT_TRANSLATE_NOOP3("Dravolin", "エラー", "Error")},
     {TextId::OpenFailed, QT_TRANSLATE_NOOP3("Dravolin", "ファイルのオープンに失敗", "OpenFailed")},
     {TextId::NoOutputName, QT_TRANSLATE_NOOP3("Dravolin", "出力ファイル名がありません", "NoOutputName")},

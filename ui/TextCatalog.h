@@ -16,6 +16,8 @@ enum class TextId {
     TestJob,
     CutShort,
     Preparing,         // %1 caption prefix, %2 output name
+    StoppedFragmentKept,     // %1 output name
+    StoppedEarlierFileLeft,
     // Message texts and captions
     Error,
     OpenFailed,

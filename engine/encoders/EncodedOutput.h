@@ -56,3 +56,9 @@ std::unique_ptr<EncodedOutput> MakeVorbisOutput(std::FILE* file, const EncoderFo
                                                 std::optional<LoopPoints> loop, float quality);
 
 constexpr float kDefaultVorbisQuality = 0.6f;
+
+// For a finished file that ended before its first loop pass did: removes the loop tags, so
+// that no loop points past the end, and leaves the samples as they are. fd is the file, open
+// for reading and writing; false, with the reason in failure, when it could not.
+bool RemoveFlacLoopTags(int fd, std::string& failure);
+bool RemoveVorbisLoopTags(int fd, std::string& failure);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "EncodedOutput.h"
@@ -12,3 +13,6 @@ struct CommentTag {
 
 // The Vorbis comments that carry loop points: LOOPSTART and LOOPLENGTH in decimal frames.
 std::vector<CommentTag> LoopTags(const LoopPoints& loop);
+
+// Whether a comment (NAME=value) is one of the loop tags; names are read in any case.
+bool IsLoopTag(std::string_view comment);
