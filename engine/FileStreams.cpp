@@ -283,6 +283,7 @@ void OutputFile::Flush() {
 void OutputFile::Write(std::span<const char> bytes) {
     while (!bytes.empty()) {
         std::span<char> room = FreeSpace();
+        if (room.empty()) return;  // not open: nothing can be held
         const size_t n = std::min(room.size(), bytes.size());
         std::memcpy(room.data(), bytes.data(), n);
         Filled(n);

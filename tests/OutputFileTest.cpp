@@ -235,3 +235,12 @@ TEST(OutputFile, ANameAsLongAsTheFolderTakesGetsATemporaryNameThatFits) {
         EXPECT_EQ(ReadBytes(path), kBytes) << c.what;
     }
 }
+
+TEST(OutputFile, AnOutputThatDidNotOpenTakesWritesAndFinishesAsFailed) {
+    ScratchDir dir;
+    OutputFile out = OutputFile::Create(dir / "missing-folder/out.wav");
+    ASSERT_FALSE(out.IsOpen());
+    out.Write(kBytes);  // returns: there is nowhere to hold the bytes
+    EXPECT_FALSE(out.Finish());
+    EXPECT_EQ(out.FailureReason(), "No such file or directory");
+}
