@@ -43,7 +43,7 @@ FormatDetection Detect(const std::vector<char>& bytes, Timing& timing) {
     std::stop_source source;
     AnalysisProgress progress;
     const double start = Now();
-    FormatDetection result = DetectFormat(bytes, source.get_token(), progress);
+    FormatDetection result = DetectFormat(MemoryBytes(bytes), source.get_token(), progress);
     timing.Add(Now() - start);
     return result;
 }
@@ -203,7 +203,7 @@ void BenchmarkLoops(uint32_t seeds, bool verbose) {
             AnalysisProgress progress;
             const double start = Now();
             const LoopSuggestions result =
-                SuggestLoops(bytes, layout, settings.SampleRate, source.get_token(), progress);
+                SuggestLoops(MemoryBytes(bytes), layout, settings.SampleRate, source.get_token(), progress);
             searchSeconds += Now() - start;
             audioMinutes += static_cast<double>(piece.Frames()) / settings.SampleRate / 60;
 

@@ -43,8 +43,9 @@ int SuggestCommand::Run(std::ostream& out) const {
     const int32_t rate = ReadDecimal(Format.Rate);
     const PcmLayout layout{Encoding.Resolve(ReadDecimal(Format.Bits)), Format.Mono ? 1 : 2};
     LoopSuggestions result;
-    const auto suggest = [&](std::span<const char> bytes, std::stop_token stop, AnalysisProgress& progress) {
+    const auto suggest = [&](const ByteSource& bytes, std::stop_token stop, AnalysisProgress& progress) {
         result = SuggestLoops(bytes, layout, rate, stop, progress);
+        return result.End;
     };
     if (!AnalyseFile(platform, Input, Start, End, suggest)) return platform.ExitStatus(false);
     if (result.Candidates.empty()) {

@@ -208,13 +208,15 @@ double SeamMismatchDb(const MonoSignal& signal, int64_t loopStart, int64_t loopE
 
 }  // namespace
 
-LoopSuggestions SuggestLoops(std::span<const char> data, PcmLayout layout, int32_t sampleRate, std::stop_token stop,
+LoopSuggestions SuggestLoops(const ByteSource& data, PcmLayout layout, int32_t sampleRate, std::stop_token stop,
                              AnalysisProgress& progress) {
     if (!HasFrames(layout, sampleRate)) {
         progress.Set(100);
         return {};
     }
-    const MonoSignal signal = MonoMix(data, layout, sampleRate);
+    MonoSignal signal;
+    const AnalysisEnd read = MonoMix(data, layout, sampleRate, 0, kLoopSearchSeconds * sampleRate, stop, signal);
+    if (read != AnalysisEnd::Complete) return {read, {}};
     progress.Set(10);
     const int64_t soundEnd = SoundEnd(signal.Full);
     const std::vector<int64_t> lags = RecurringLags(signal, soundEnd, stop, progress);
@@ -250,33 +252,45 @@ LoopSuggestions SuggestLoops(std::span<const char> data, PcmLayout layout, int32
     return result;
 }
 
-LoopEndFit FitLoopEnd(std::span<const char> data, PcmLayout layout, int32_t sampleRate, int64_t loopStart,
-                      int64_t roughEnd, std::stop_token stop, AnalysisProgress& progress) {
+LoopEndFit FitLoopEnd(const ByteSource& data, PcmLayout layout, int32_t sampleRate, int64_t loopStart, int64_t roughEnd,
+                      std::stop_token stop, AnalysisProgress& progress) {
     if (!HasFrames(layout, sampleRate)) {
         progress.Set(100);
         return {};
     }
-    const MonoSignal signal = MonoMix(data, layout, sampleRate);
-    progress.Set(20);
     const int64_t d = MonoSignal::kDecimation;
-    const int64_t length = signal.Seconds(kSeamSeconds);
-    const int64_t reach = signal.Seconds(kFitReachSeconds);
+    const int64_t length = MonoSignal::FramesIn(kSeamSeconds, sampleRate);
+    const int64_t reach = MonoSignal::FramesIn(kFitReachSeconds, sampleRate);
     const int64_t shortest = std::max<int64_t>(roughEnd - reach - loopStart, 1);
-    const int64_t longest = std::min(roughEnd + reach, signal.Frames() - length) - loopStart;
-    if (loopStart < 0 || shortest > longest || Power(signal.Full.data() + loopStart, length) < QuietPower(signal)) {
+    const int64_t longest = std::min(roughEnd + reach, data.Size() / layout.FrameBytes() - length) - loopStart;
+    if (loopStart < 0 || shortest > longest) {
+        progress.Set(100);
+        return {};
+    }
+    // The sound after the loop start and after every end tried, each read from a whole
+    // decimated sample on.
+    MonoSignal start, ends;
+    AnalysisEnd read = MonoMix(data, layout, sampleRate, loopStart / d * d, loopStart + length, stop, start);
+    if (read == AnalysisEnd::Complete) {
+        read = MonoMix(data, layout, sampleRate, (loopStart / d + shortest / d) * d, loopStart + longest + length, stop,
+                       ends);
+    }
+    if (read != AnalysisEnd::Complete) return {read, std::nullopt, 0};
+    progress.Set(20);
+    if (Power(start.At(loopStart), length) < QuietPower(start)) {
         progress.Set(100);
         return {};
     }
     // Every eighth loop length on the decimated sound first, then to the frame around the best.
-    const float* coarse = signal.Coarse.data() + loopStart / d;
+    const float* coarse = start.CoarseAt(loopStart / d);
     const int64_t coarseLag = LeastCost(shortest / d, longest / d, [&](int64_t lag) {
-                                  return Mismatch(coarse + lag, coarse, length / d);
+                                  return Mismatch(ends.CoarseAt(loopStart / d + lag), coarse, length / d);
                               }).first;
     if (stop.stop_requested()) return {AnalysisEnd::Stopped, std::nullopt, 0};
     progress.Set(70);
     const auto fine =
         LeastCost(std::max(coarseLag * d - kRefineReach, shortest), std::min(coarseLag * d + kRefineReach, longest),
-                  [&](int64_t lag) { return LagMismatch(signal.Full, loopStart + lag, length, lag); });
+                  [&](int64_t lag) { return Mismatch(ends.At(loopStart + lag), start.At(loopStart), length); });
     progress.Set(100);
     return {AnalysisEnd::Complete, loopStart + fine.first, MismatchDb(fine.second)};
 }
