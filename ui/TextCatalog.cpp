@@ -67,6 +67,7 @@ constexpr Row kTexts[] = {
     {TextId::Analysing, QT_TRANSLATE_NOOP3("Dravolin", "解析中", "Analysing")},
     {TextId::NoPcmFound, QT_TRANSLATE_NOOP3("Dravolin", "PCMらしいデータが見つかりません", "NoPcmFound")},
     {TextId::NoLoopFound, QT_TRANSLATE_NOOP3("Dravolin", "ループが見つかりません", "NoLoopFound")},
+    {TextId::TaskNameHasSpace, QT_TRANSLATE_NOOP3("Dravolin", "ファイル名に空白文字があるため、タスクファイルの行に書けません", "TaskNameHasSpace")},
     {TextId::LoopCount, QT_TRANSLATE_NOOP3("Dravolin", "%1回ループ", "LoopCount")},
     {TextId::Seconds, QT_TRANSLATE_NOOP3("Dravolin", "%1sec", "Seconds")},
     {TextId::SecondsUnknown, QT_TRANSLATE_NOOP3("Dravolin", "???sec", "SecondsUnknown")},

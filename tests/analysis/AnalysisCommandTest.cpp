@@ -150,6 +150,17 @@ TEST_F(AnalysisCommandTest, SuggestWritesTaskLinesWithTheIntroRunningToTheLoopEn
     EXPECT_EQ(std::stoll(best[5]) - std::stoll(best[4]), piece_->LoopFrames * 4);
 }
 
+TEST_F(AnalysisCommandTest, SuggestRefusesToWriteTaskLinesForANameWithWhiteSpace) {
+    for (const std::string name : {"my music.dat", "tab\tmusic.dat"}) {
+        WriteMusic(name, {SampleEncoding::S16LE, 2});
+        const Result r = Run("suggest '" + name + "' --start 1000 --rate 22050 --task");
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.err, "dravolin: ファイル名に空白文字があるため、タスクファイルの行に書けません (" + name + ")\n");
+        EXPECT_EQ(r.out, "") << name;
+        EXPECT_EQ(Run("suggest '" + name + "' --start 1000 --rate 22050").status, 0) << "the table is fine, " << name;
+    }
+}
+
 TEST_F(AnalysisCommandTest, DetectAndSuggestTakeAHugeFileInTheirStride) {
     constexpr int64_t kHuge = int64_t{6} << 30;
     // Detection looks at the first 64 MiB: sound through them, then silence to 6 GiB (sparse).
