@@ -14,13 +14,16 @@ AnalysisEnd MonoMix(const ByteSource& bytes, PcmLayout layout, int32_t sampleRat
     const int64_t frameBytes = layout.FrameBytes();
     to = std::max(from, std::min(to, bytes.Size() / frameBytes));
     signal.First = from;
-    signal.Full.resize(static_cast<size_t>(to - from));
-    const AnalysisEnd end =
-        ReadInBlocks(bytes, from * frameBytes, to * frameBytes, frameBytes, stop,
-                     [&](int64_t position, std::span<const char> block) {
-                         const auto at = static_cast<size_t>(position / frameBytes - from);
-                         DecodeFrames(block, layout, kMixedChannels, std::span(signal.Full).subspan(at));
-                     });
+    // Grown block by block, so that the system's filling of the pages waits on no stop request.
+    signal.Full.clear();
+    signal.Full.reserve(static_cast<size_t>(to - from));
+    const AnalysisEnd end = ReadInBlocks(bytes, from * frameBytes, to * frameBytes, frameBytes, stop,
+                                         [&](int64_t, std::span<const char> block) {
+                                             const size_t at = signal.Full.size();
+                                             signal.Full.resize(at + block.size() / static_cast<size_t>(frameBytes));
+                                             DecodeFrames(block, layout, kMixedChannels,
+                                                          std::span(signal.Full).subspan(at));
+                                         });
     if (end != AnalysisEnd::Complete) return end;
     signal.Coarse.resize(signal.Full.size() / MonoSignal::kDecimation);
     for (size_t k = 0; k < signal.Coarse.size(); ++k) {

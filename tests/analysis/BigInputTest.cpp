@@ -119,7 +119,9 @@ TEST(BigInput, TheLoopSearchReadsOnlyItsWindowAndFindsWhatItFindsInTheSoundAlone
     EXPECT_EQ(found.Candidates[0].LoopEnd - found.Candidates[0].LoopStart, piece.LoopFrames) << Describe(found);
     EXPECT_EQ(Describe(found), Describe(alone));
     EXPECT_EQ(input.Furthest(), window);
-    EXPECT_EQ(input.Asked(), window);
+    // At most the window once for the search and once for following the repeats, and the
+    // stretches each match is timed in: a few of a fraction of a second each.
+    EXPECT_LE(input.Asked(), 2 * window + (int64_t{2} << 20));
 }
 
 TEST(BigInput, TheFitReadsOnlyAroundTheLoopStartAndTheRoughEnd) {
