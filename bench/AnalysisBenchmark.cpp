@@ -1,18 +1,30 @@
 // Accuracy and speed of the analyses over many seeded synthetic pieces: format detection on
 // excerpts in every encoding behind junk, refusal of bytes that are no sound, and loop
-// suggestions for every kind of piece. Not a test: it prints figures against the goals.
+// suggestions for every kind of piece. Then the time and the peak memory of detection and the
+// loop search on files of 64 MiB to 16 GiB, each run in a process of its own, and how soon
+// they stop when asked. Not a test: it prints figures against the goals.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "FileBytes.h"
 #include "FormatDetection.h"
 #include "LoopSearch.h"
 #include "MusicGenerator.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -43,7 +55,7 @@ FormatDetection Detect(const std::vector<char>& bytes, Timing& timing) {
     std::stop_source source;
     AnalysisProgress progress;
     const double start = Now();
-    FormatDetection result = DetectFormat(bytes, source.get_token(), progress);
+    FormatDetection result = DetectFormat(MemoryBytes(bytes), source.get_token(), progress);
     timing.Add(Now() - start);
     return result;
 }
@@ -203,7 +215,7 @@ void BenchmarkLoops(uint32_t seeds, bool verbose) {
             AnalysisProgress progress;
             const double start = Now();
             const LoopSuggestions result =
-                SuggestLoops(bytes, layout, settings.SampleRate, source.get_token(), progress);
+                SuggestLoops(MemoryBytes(bytes), layout, settings.SampleRate, source.get_token(), progress);
             searchSeconds += Now() - start;
             audioMinutes += static_cast<double>(piece.Frames()) / settings.SampleRate / 60;
 
@@ -242,9 +254,171 @@ void BenchmarkLoops(uint32_t seeds, bool verbose) {
     std::printf("suggestion speed: %.3f s per minute of audio (goal <= 0.5 s)\n", searchSeconds / audioMinutes);
 }
 
+constexpr int64_t MiB = int64_t{1} << 20;
+constexpr int32_t kBigRate = 44100;
+constexpr PcmLayout kBigLayout{SampleEncoding::S16LE, 2};
+
+// Music on the disk for real for the first `sound` bytes (a piece over and over), then a hole
+// to `size`: what lies past the analyses' reach need not be written to show they never go there.
+bool WriteInput(const std::filesystem::path& path, int64_t sound, int64_t size) {
+    std::vector<char> pcm = EncodePiece(GeneratePiece({PieceKind::PassesWithFade, 1, kBigRate, 8}), kBigLayout);
+    const FileDescriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    for (int64_t written = 0; fd.IsOpen() && written < sound;) {
+        const auto count = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(pcm.size()), sound - written));
+        if (write(fd.Get(), pcm.data(), count) != static_cast<ssize_t>(count)) break;
+        written += static_cast<int64_t>(count);
+        if (written == sound) return ftruncate(fd.Get(), size) == 0 && fdatasync(fd.Get()) == 0;
+    }
+    std::perror("writing the input");
+    return false;
+}
+
+// Drops the file's pages, so that the analysis reads from the disk.
+void DropFromCache(const std::filesystem::path& path) {
+    const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    posix_fadvise(fd.Get(), 0, 0, POSIX_FADV_DONTNEED);
+}
+
+AnalysisEnd DetectAll(const ByteSource& bytes, std::stop_token stop) {
+    AnalysisProgress progress;
+    return DetectFormat(bytes, stop, progress).End;
+}
+
+AnalysisEnd SuggestAll(const ByteSource& bytes, std::stop_token stop) {
+    AnalysisProgress progress;
+    return SuggestLoops(bytes, kBigLayout, kBigRate, stop, progress).End;
+}
+
+// In the child: runs the analysis ("detect" or "suggest") over the file and writes the seconds
+// it took to standard output.
+int RunChild(const std::string& analysis, const std::string& path) {
+    const std::optional<FileBytes> bytes = FileBytes::Open(path, 0, -1);
+    const double start = Now();
+    const AnalysisEnd end = !bytes                 ? AnalysisEnd::ReadFailed
+                            : analysis == "detect" ? DetectAll(*bytes, {})
+                                                   : SuggestAll(*bytes, {});
+    if (end != AnalysisEnd::Complete) return 1;
+    std::printf("%.6f\n", Now() - start);
+    return 0;
+}
+
+struct Run {
+    double Seconds = 0;
+    double PeakMiB = 0;
+    bool Ok = false;
+};
+
+// Runs the analysis over the file in a fresh process of this program, so that its peak
+// resident size is its own, with the file dropped from the page cache first.
+Run InChild(const char* analysis, const std::filesystem::path& path) {
+    DropFromCache(path);
+    int output[2];
+    if (pipe(output) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(output[1], STDOUT_FILENO);
+        close(output[0]);
+        close(output[1]);
+        execl("/proc/self/exe", "dravolin_analysis_bench", "--child", analysis, path.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    char text[64] = {};
+    const ssize_t got = child > 0 ? read(output[0], text, sizeof text - 1) : -1;
+    close(output[0]);
+    int status = 0;
+    rusage usage{};
+    if (child > 0) wait4(child, &status, 0, &usage);
+    Run run;
+    run.Ok = got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.Seconds = std::atof(text);
+    run.PeakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
+    return run;
+}
+
+// The median time of three runs (the machine may be busy), beside the largest peak; none
+// when a run failed.
+std::optional<Run> MedianRun(const char* analysis, const std::filesystem::path& path) {
+    std::vector<double> seconds;
+    double peak = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Run run = InChild(analysis, path);
+        if (!run.Ok) return std::nullopt;
+        seconds.push_back(run.Seconds);
+        peak = std::max(peak, run.PeakMiB);
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return Run{seconds[1], peak, true};
+}
+
+// How long the analysis takes to return once asked to stop, this long after it began.
+double StopSeconds(const std::filesystem::path& path, std::chrono::milliseconds after,
+                   AnalysisEnd (*analysis)(const ByteSource&, std::stop_token)) {
+    DropFromCache(path);
+    const std::optional<FileBytes> bytes = FileBytes::Open(path.string(), 0, -1);
+    if (!bytes) return -1;
+    double asked = 0;
+    {
+        std::jthread worker([&](std::stop_token stop) { analysis(*bytes, stop); });
+        std::this_thread::sleep_for(after);
+        asked = Now();
+        worker.request_stop();
+    }
+    return Now() - asked;
+}
+
+// Detection and the loop search on 16-bit stereo at 44.1 kHz from 64 MiB (less than the
+// search's ten minutes) to 16 GiB, in the temporary folder (some 170 MiB of it written), the
+// input dropped from the page cache before each run.
+bool BenchmarkBigInputs() {
+    const ScratchDir scratch;
+    const int64_t window = kLoopSearchSeconds * kBigRate * kBigLayout.FrameBytes();
+    const int64_t sound = std::max(window, kDetectionBytes) + MiB;
+    std::printf(
+        "big inputs: 16-bit stereo at 44100 Hz, music for the first %lld MiB, read from the disk;\n"
+        "            the median time of three runs, the largest peak\n",
+        static_cast<long long>(sound / MiB));
+    const std::filesystem::path small = scratch.Path() / "small.raw", big = scratch.Path() / "big.raw";
+    if (!WriteInput(small, 64 * MiB, 64 * MiB)) return false;
+    double worstPeak = 0;
+    std::vector<double> beyond;  // the search's times from 256 MiB on, all past its window
+    for (const int64_t size : {64 * MiB, 256 * MiB, 4096 * MiB, 16384 * MiB}) {
+        const bool isSmall = size == 64 * MiB;
+        if (!isSmall && !WriteInput(big, sound, size)) return false;
+        const std::optional<Run> detect = MedianRun("detect", isSmall ? small : big);
+        const std::optional<Run> suggest = MedianRun("suggest", isSmall ? small : big);
+        if (!detect || !suggest) {
+            std::fprintf(stderr, "an analysis of %lld MiB failed\n", static_cast<long long>(size / MiB));
+            return false;
+        }
+        std::printf("  %6lld MiB: detect %6.2f s, peak %6.1f MiB; suggest %6.2f s, peak %6.1f MiB\n",
+                    static_cast<long long>(size / MiB), detect->Seconds, detect->PeakMiB, suggest->Seconds,
+                    suggest->PeakMiB);
+        worstPeak = std::max({worstPeak, detect->PeakMiB, suggest->PeakMiB});
+        if (!isSmall) beyond.push_back(suggest->Seconds);
+    }
+    std::printf("peak memory:      %.1f MiB at most (goal <= 256 MiB)\n", worstPeak);
+    std::printf("past the window:  the search takes %.2f to %.2f s whatever the size (goal: no growth)\n",
+                *std::min_element(beyond.begin(), beyond.end()), *std::max_element(beyond.begin(), beyond.end()));
+    using namespace std::chrono_literals;
+    std::printf(
+        "stop on 16 GiB:   detect returns in %.1f ms while it reads, suggest in %.1f ms while it reads and\n"
+        "                  %.1f ms when asked after a second, in the search\n",
+        1000 * StopSeconds(big, 20ms, DetectAll), 1000 * StopSeconds(big, 20ms, SuggestAll),
+        1000 * StopSeconds(big, 1000ms, SuggestAll));
+    return true;
+}
+
 }  // namespace
 
+// dravolin_analysis_bench [SEEDS] [-v]: the big inputs, then the accuracy over the seeds.
+// dravolin_analysis_bench --big: the big inputs alone.
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--child") return RunChild(argv[2], argv[3]);
+    const bool bigOnly = argc > 1 && std::string(argv[1]) == "--big";
+    if (!BenchmarkBigInputs()) return 1;
+    if (bigOnly) return 0;
     const auto seeds = static_cast<uint32_t>(argc > 1 ? std::max(1, std::atoi(argv[1])) : 200);
     const bool verbose = argc > 2 && std::string(argv[2]) == "-v";
     BenchmarkLoops(seeds / 4, verbose);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <semaphore>
 #include <thread>
 
@@ -33,17 +34,23 @@ void RunAnalysis(ConsolePlatform& platform, const std::string& subject,
 }
 
 bool AnalyseFile(ConsolePlatform& platform, const std::string& path, int64_t start, int64_t end,
-                 const std::function<void(std::span<const char>, std::stop_token, AnalysisProgress&)>& analysis) {
-    const std::optional<std::vector<char>> bytes = ReadFileBytes(path, start, end);
+                 const std::function<AnalysisEnd(const ByteSource&, std::stop_token, AnalysisProgress&)>& analysis) {
+    const std::optional<FileBytes> bytes = FileBytes::Open(path, start, end);
     if (!bytes) {
         platform.MessageBox(Text(TextId::OpenFailed), path, {});
         return false;
     }
+    AnalysisEnd ended = AnalysisEnd::Complete;
     try {
-        RunAnalysis(platform, path,
-                    [&](std::stop_token stop, AnalysisProgress& progress) { analysis(*bytes, stop, progress); });
+        RunAnalysis(platform, path, [&](std::stop_token stop, AnalysisProgress& progress) {
+            ended = analysis(*bytes, stop, progress);
+        });
     } catch (const std::exception& e) {
         platform.ShowError(e.what());
+        return false;
+    }
+    if (ended == AnalysisEnd::ReadFailed) {
+        platform.MessageBox(Text(TextId::ReadFailed), path, {});
         return false;
     }
     return !platform.Interrupted();

@@ -2,13 +2,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
-#include <span>
 #include <stop_token>
 #include <string>
-#include <vector>
 
 #include "AnalysisProgress.h"
+#include "ByteSource.h"
 #include "ConsolePlatform.h"
 
 // Runs an analysis on a worker thread until it returns, while this thread shows its progress
@@ -17,8 +15,8 @@
 void RunAnalysis(ConsolePlatform& platform, const std::string& subject,
                  const std::function<void(std::stop_token, AnalysisProgress&)>& analysis);
 
-// Reads the bytes of path from start to end and runs the analysis over them as RunAnalysis
-// does. False, with the message shown, when the file cannot be read or the analysis throws;
-// false as well after Ctrl-C.
+// Runs the analysis over the bytes of path from start to end as RunAnalysis does; it reads
+// what it needs of them and returns how it ended. False, with the message shown, when the
+// file cannot be opened or read or the analysis throws; false as well after Ctrl-C.
 bool AnalyseFile(ConsolePlatform& platform, const std::string& path, int64_t start, int64_t end,
-                 const std::function<void(std::span<const char>, std::stop_token, AnalysisProgress&)>& analysis);
+                 const std::function<AnalysisEnd(const ByteSource&, std::stop_token, AnalysisProgress&)>& analysis);

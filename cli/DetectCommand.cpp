@@ -17,8 +17,9 @@ void DetectCommand::AddTo(CLI::App& app) {
 int DetectCommand::Run(std::ostream& out) const {
     ConsolePlatform platform(std::cerr, isatty(STDERR_FILENO) == 1);
     FormatDetection result;
-    const auto detect = [&](std::span<const char> bytes, std::stop_token stop, AnalysisProgress& progress) {
+    const auto detect = [&](const ByteSource& bytes, std::stop_token stop, AnalysisProgress& progress) {
         result = DetectFormat(bytes, stop, progress);
+        return result.End;
     };
     if (!AnalyseFile(platform, Input, 0, -1, detect)) return platform.ExitStatus(false);
     if (result.Guesses.empty()) {

@@ -1,5 +1,6 @@
 #include "SuggestCommand.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -40,11 +41,17 @@ void SuggestCommand::AddTo(CLI::App& app) {
 
 int SuggestCommand::Run(std::ostream& out) const {
     ConsolePlatform platform(std::cerr, isatty(STDERR_FILENO) == 1);
+    // A task line's fields are parted by white space: such a name would make no data line.
+    if (Task && std::any_of(Input.begin(), Input.end(), IsTextSpace)) {
+        platform.MessageBox(Text(TextId::TaskNameHasSpace), Input, {});
+        return platform.ExitStatus(false);
+    }
     const int32_t rate = ReadDecimal(Format.Rate);
     const PcmLayout layout{Encoding.Resolve(ReadDecimal(Format.Bits)), Format.Mono ? 1 : 2};
     LoopSuggestions result;
-    const auto suggest = [&](std::span<const char> bytes, std::stop_token stop, AnalysisProgress& progress) {
+    const auto suggest = [&](const ByteSource& bytes, std::stop_token stop, AnalysisProgress& progress) {
         result = SuggestLoops(bytes, layout, rate, stop, progress);
+        return result.End;
     };
     if (!AnalyseFile(platform, Input, Start, End, suggest)) return platform.ExitStatus(false);
     if (result.Candidates.empty()) {

@@ -654,6 +654,11 @@
         <translation>No loop found</translation>
     </message>
     <message>
+        <source>ファイル名に空白文字があるため、タスクファイルの行に書けません</source>
+        <comment>TaskNameHasSpace</comment>
+        <translation>A task-file line cannot hold a file name with white space in it</translation>
+    </message>
+    <message>
         <source>ビット数とサンプルの形式が合いません</source>
         <comment>EncodingMismatch</comment>
         <translation>The bits and the sample encoding do not agree</translation>

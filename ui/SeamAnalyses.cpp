@@ -1,20 +1,13 @@
 #include "SeamAnalyses.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
 #include "FileBytes.h"
-#include "MonoSignal.h"
 #include "TextCatalog.h"
 
 namespace {
-
-// The sound the fit reads after the loop start and either side of the rough loop end: its
-// reach, and the sound it compares after each end it tries.
-constexpr int64_t kFitContextSeconds = 1;
-static_assert(kFitContextSeconds >= kFitReachSeconds + kSeamSeconds);
 
 std::string PercentText(double share) { return std::to_string(std::lround(share * 100)); }
 
@@ -27,18 +20,19 @@ std::string Decibels(double db) {
 }  // namespace
 
 void SeamAnalyses::DetectFormat() {
-    Start(Kind::Format, {{0, kDetectionBytes}},
-          [](std::span<const char> bytes, Findings& findings, std::stop_token stop, AnalysisProgress& progress) {
+    Start(Kind::Format, 0,
+          [](const ByteSource& bytes, Findings& findings, std::stop_token stop, AnalysisProgress& progress) {
               findings.Format = ::DetectFormat(bytes, stop, progress);
+              return findings.Format.End;
           });
 }
 
 void SeamAnalyses::FindLoops() {
-    const int64_t from = editor_.MarkerFrame(SeamMarker::IntroStart);
-    StartOnFrames(Kind::Loops, {{from, from + kLoopSearchSeconds * Rate()}},
-                  [](std::span<const char> bytes, PcmLayout layout, int32_t rate, Findings& findings,
-                     std::stop_token stop, AnalysisProgress& progress) {
+    StartOnFrames(Kind::Loops, editor_.MarkerFrame(SeamMarker::IntroStart),
+                  [](const ByteSource& bytes, PcmLayout layout, int32_t rate, Findings& findings, std::stop_token stop,
+                     AnalysisProgress& progress) {
                       findings.Loops = SuggestLoops(bytes, layout, rate, stop, progress);
+                      return findings.Loops.End;
                   });
 }
 
@@ -46,70 +40,41 @@ void SeamAnalyses::FitLoopEnd() {
     const int64_t loopStart = editor_.MarkerFrame(SeamMarker::LoopStart);
     const int64_t loopEnd = editor_.MarkerFrame(SeamMarker::LoopEnd);
     fitted_ = {loopStart, loopEnd};
-    // The fit reads only the sound after the loop start and around the loop end: of a long
-    // loop, those two stretches are read alone, both starting a whole number of the search's
-    // coarse steps after the loop start, so that it finds what it would in the whole loop.
-    const int64_t step = MonoSignal::kDecimation;
-    const int64_t context = kFitContextSeconds * Rate();
-    const int64_t head = (context + step - 1) / step * step;
-    const int64_t tail = loopStart + std::max<int64_t>(loopEnd - context - loopStart, 0) / step * step;
-    std::vector<FrameSpan> spans{{loopStart, loopEnd + context}};
-    if (tail > loopStart + head) spans = {{loopStart, loopStart + head}, {tail, loopEnd + context}};
-    const int64_t roughEnd = spans.size() == 1 ? loopEnd - loopStart : head + (loopEnd - tail);
-    StartOnFrames(Kind::Fit, spans,
-                  [roughEnd](std::span<const char> bytes, PcmLayout layout, int32_t rate, Findings& findings,
-                             std::stop_token stop, AnalysisProgress& progress) {
-                      findings.Fit = ::FitLoopEnd(bytes, layout, rate, 0, roughEnd, stop, progress);
-                  });
+    // From the loop start on, so that the fit's coarse steps are whole steps of the loop: it
+    // finds the same end wherever the loop lies. It reads only what it compares.
+    StartOnFrames(
+        Kind::Fit, loopStart,
+        [roughEnd = loopEnd - loopStart](const ByteSource& bytes, PcmLayout layout, int32_t rate, Findings& findings,
+                                         std::stop_token stop, AnalysisProgress& progress) {
+            findings.Fit = ::FitLoopEnd(bytes, layout, rate, 0, roughEnd, stop, progress);
+            return findings.Fit.End;
+        });
 }
 
-int64_t SeamAnalyses::Rate() const { return std::max(editor_.Input().Format.SampleRate, 0); }
-
-void SeamAnalyses::StartOnFrames(Kind kind, std::vector<FrameSpan> spans, FramesAnalysis analysis) {
+void SeamAnalyses::StartOnFrames(Kind kind, int64_t from, FramesAnalysis analysis) {
     if (!editor_.HasInput()) {
         status_ = Text(TextId::EditorNoInput);
         return;
     }
     const FrameLayout layout = *editor_.Input().Layout;
     const int32_t rate = editor_.Input().Format.SampleRate;
-    std::vector<std::pair<int64_t, int64_t>> ranges;
-    for (FrameSpan& span : spans) {
-        span.End = std::clamp(span.End, span.Begin, editor_.Frames());
-        ranges.emplace_back(layout.ByteOf(span.Begin), layout.ByteOf(span.End));
-    }
-    spans_ = std::move(spans);
-    Start(kind, std::move(ranges),
-          [layout, rate, analysis = std::move(analysis)](std::span<const char> bytes, Findings& findings,
+    from_ = from;
+    Start(kind, layout.ByteOf(from),
+          [layout, rate, analysis = std::move(analysis)](const ByteSource& bytes, Findings& findings,
                                                          std::stop_token stop, AnalysisProgress& progress) {
-              analysis(bytes, {layout.Encoding, layout.Channels}, rate, findings, stop, progress);
+              return analysis(bytes, {layout.Encoding, layout.Channels}, rate, findings, stop, progress);
           });
 }
 
-int64_t SeamAnalyses::AnalysedFrame(int64_t index) const {
-    for (const FrameSpan& span : spans_) {
-        if (index < span.End - span.Begin || &span == &spans_.back()) return span.Begin + index;
-        index -= span.End - span.Begin;
-    }
-    return index;
-}
-
-void SeamAnalyses::Start(Kind kind, std::vector<std::pair<int64_t, int64_t>> ranges, BytesAnalysis analysis) {
+void SeamAnalyses::Start(Kind kind, int64_t start, BytesAnalysis analysis) {
     running_ = kind;
     analysed_ = editor_.Input();
     status_ = Text(TextId::Analysing);
     findings_ = std::make_shared<Findings>();
-    worker_.Start([findings = findings_, path = analysed_.Path, ranges = std::move(ranges),
-                   analysis = std::move(analysis)](std::stop_token stop, AnalysisProgress& progress) {
-        std::vector<char> bytes;
-        for (const auto& [start, end] : ranges) {
-            const std::optional<std::vector<char>> range = ReadFileBytes(path, start, end);
-            if (!range) {
-                findings->ReadFailed = true;
-                return;
-            }
-            bytes.insert(bytes.end(), range->begin(), range->end());
-        }
-        analysis(bytes, *findings, stop, progress);
+    worker_.Start([findings = findings_, path = analysed_.Path, start, analysis = std::move(analysis)](
+                      std::stop_token stop, AnalysisProgress& progress) {
+        const std::optional<FileBytes> bytes = FileBytes::Open(path, start, -1);
+        findings->ReadFailed = !bytes || analysis(*bytes, *findings, stop, progress) == AnalysisEnd::ReadFailed;
     });
 }
 
@@ -164,16 +129,16 @@ void SeamAnalyses::UseFormat(const FormatDetection& format) {
     editor_.ChooseEncoding(best.Layout.Encoding);
     values_.ChooseChannel(best.Layout.Channels == 1 ? 1 : 0);
     values_.SetText(ControlId::Start, std::to_string(best.DataStart));
-    status_ = Text(TextId::FormatFound, {EncodingName(best.Layout.Encoding),
-                                         Text(best.Layout.Channels == 1 ? TextId::Mono : TextId::Stereo),
-                                         std::to_string(best.DataStart), PercentText(best.Confidence)});
+    status_ = Text(TextId::FormatFound,
+                   {EncodingName(best.Layout.Encoding), Text(best.Layout.Channels == 1 ? TextId::Mono : TextId::Stereo),
+                    std::to_string(best.DataStart), PercentText(best.Confidence)});
 }
 
 void SeamAnalyses::UseLoops(const LoopSuggestions& loops) {
     found_.clear();
     foundIn_ = analysed_;
     for (const LoopCandidate& c : loops.Candidates) {
-        found_.push_back({AnalysedFrame(c.LoopStart), AnalysedFrame(c.LoopEnd), c.Confidence, c.SeamMismatchDb});
+        found_.push_back({from_ + c.LoopStart, from_ + c.LoopEnd, c.Confidence, c.SeamMismatchDb});
     }
     status_ = found_.empty() ? Text(TextId::NoLoopFound) : Text(TextId::LoopsFound, {std::to_string(found_.size())});
 }
@@ -187,7 +152,7 @@ void SeamAnalyses::UseFit(const LoopEndFit& fit) {
         status_ = Text(TextId::CannotFitLoopEnd);
         return;
     }
-    const int64_t end = AnalysedFrame(*fit.LoopEnd);
+    const int64_t end = from_ + *fit.LoopEnd;
     std::vector<std::pair<SeamMarker, int64_t>> moves;
     // An intro that ran to the loop end, as a chosen loop leaves it, stays with it.
     if (editor_.MarkerFrame(SeamMarker::IntroEnd) == editor_.MarkerFrame(SeamMarker::LoopEnd)) {

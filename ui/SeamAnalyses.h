@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,8 +25,9 @@ struct FoundLoop {
 };
 
 // The seam editor's analyses of its input, one at a time on a worker, for the window to poll:
-//   - "形式推定" reads the start of the file for the encoding, the channels and where the sound
-//     starts, and sets them through the user's road (the sample rate stays as typed);
+//   - "形式推定" reads the start of the file (kDetectionBytes) for the encoding, the channels and
+//     where the sound starts, and sets them through the user's road (the sample rate stays as
+//     typed);
 //   - "ループ検出" looks for loops in the sound from the intro start on, as far as the input goes
 //     or kLoopSearchSeconds, to choose from: a loop shows only where the sound goes on past it;
 //   - "合わせる" moves the loop end, within half a second, to the frame that joins the loop
@@ -35,11 +35,6 @@ struct FoundLoop {
 class SeamAnalyses {
 public:
     enum class Kind { Format, Loops, Fit };
-
-    // How much of the file's start the format is looked for in.
-    static constexpr int64_t kDetectionBytes = int64_t{64} << 20;
-    // How much sound from the intro start the loops are looked for in.
-    static constexpr int64_t kLoopSearchSeconds = 600;
 
     // Works on editor's input and markers, and values; neither may go before this.
     SeamAnalyses(SeamEditor& editor, FormValues& values) : editor_(editor), values_(values) {}
@@ -73,19 +68,16 @@ private:
         LoopSuggestions Loops;
         LoopEndFit Fit;
     };
-    using BytesAnalysis = std::function<void(std::span<const char>, Findings&, std::stop_token, AnalysisProgress&)>;
-    using FramesAnalysis = std::function<void(std::span<const char>, PcmLayout, int32_t sampleRate, Findings&,
-                                              std::stop_token, AnalysisProgress&)>;
+    // Each returns how it ended: a read failure is told.
+    using BytesAnalysis = std::function<AnalysisEnd(const ByteSource&, Findings&, std::stop_token, AnalysisProgress&)>;
+    using FramesAnalysis = std::function<AnalysisEnd(const ByteSource&, PcmLayout, int32_t sampleRate, Findings&,
+                                                     std::stop_token, AnalysisProgress&)>;
 
-    // Runs analysis over the input's bytes in ranges (a range's end negative: the input's end),
-    // joined.
-    void Start(Kind kind, std::vector<std::pair<int64_t, int64_t>> ranges, BytesAnalysis analysis);
-    // Runs analysis over the editor's frames in spans (each cut to the input), one after the
-    // other as if they were one stretch, in its layout. Without an input, says so instead.
-    void StartOnFrames(Kind kind, std::vector<FrameSpan> spans, FramesAnalysis analysis);
-    // The editor's frame of frame index of the analysed stretch.
-    int64_t AnalysedFrame(int64_t index) const;
-    int64_t Rate() const;
+    // Runs analysis over the input's bytes from start to the end, reading on the worker.
+    void Start(Kind kind, int64_t start, BytesAnalysis analysis);
+    // Runs analysis over the editor's frames from the frame `from` on, in its layout; what it
+    // finds counts frames from there. Without an input, says so instead.
+    void StartOnFrames(Kind kind, int64_t from, FramesAnalysis analysis);
     void UseFormat(const FormatDetection& format);
     void UseLoops(const LoopSuggestions& loops);
     void UseFit(const LoopEndFit& fit);
@@ -93,8 +85,8 @@ private:
     SeamEditor& editor_;
     FormValues& values_;
     Kind running_ = Kind::Format;
-    EditorInput analysed_;   // the input as it was when the running analysis started
-    std::vector<FrameSpan> spans_;  // the analysed frames
+    EditorInput analysed_;                // the input as it was when the running analysis started
+    int64_t from_ = 0;                    // the frame the running analysis counts from
     std::pair<int64_t, int64_t> fitted_;  // the loop start and end a fit started from
     std::shared_ptr<Findings> findings_;  // the running analysis's
     std::vector<FoundLoop> found_;

@@ -71,6 +71,7 @@ constexpr Row kTexts[] = {
     {TextId::NoLoopFound, QT_TRANSLATE_NOOP3("Dravolin", "ループが見つかりません", "NoLoopFound")},
     {TextId::UnknownEncoding, QT_TRANSLATE_NOOP3("Dravolin", "サンプルの形式が分かりません", "UnknownEncoding")},
     {TextId::TaskLineWarning, QT_TRANSLATE_NOOP3("Dravolin", "%1（%2）", "TaskLineWarning")},
+    {TextId::TaskNameHasSpace, QT_TRANSLATE_NOOP3("Dravolin", "ファイル名に空白文字があるため、タスクファイルの行に書けません", "TaskNameHasSpace")},
     {TextId::LoopCount, QT_TRANSLATE_NOOP3("Dravolin", "%1回ループ", "LoopCount")},
     {TextId::Seconds, QT_TRANSLATE_NOOP3("Dravolin", "%1sec", "Seconds")},
     {TextId::SecondsUnknown, QT_TRANSLATE_NOOP3("Dravolin", "???sec", "SecondsUnknown")},

@@ -63,6 +63,7 @@ enum class TextId {
     NoLoopFound,
     UnknownEncoding,
     TaskLineWarning,   // %1 warning, %2 task line (TaskLinePlace)
+    TaskNameHasSpace,
     // Labels and buttons that change
     LoopCount,         // %1 loop count
     Seconds,           // %1 seconds

@@ -10,5 +10,6 @@ struct AnalysisProgress {
     void Set(int32_t percent) { Percent.store(percent, std::memory_order_relaxed); }
 };
 
-// How an analysis ended: it ran to the end, or it saw the stop request first.
-enum class AnalysisEnd { Complete, Stopped };
+// How an analysis ended: it ran to the end, it saw the stop request first, or the bytes it
+// asked for could not be read.
+enum class AnalysisEnd { Complete, Stopped, ReadFailed };

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "FileStreams.h"
-
-std::optional<std::vector<char>> ReadFileBytes(const std::string& path, int64_t start, int64_t end) {
+std::optional<FileBytes> FileBytes::Open(const std::string& path, int64_t start, int64_t end) {
     InputFile in = InputFile::Open(path);
     if (!in.IsOpen()) return std::nullopt;
     const int64_t length = in.Length();
     const int64_t from = std::clamp<int64_t>(start, 0, length);
     const int64_t to = end < 0 ? length : std::clamp(end, from, length);
-    std::vector<char> bytes(static_cast<size_t>(to - from));
-    if (!in.Seek(from) || in.Read(bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
-    return bytes;
+    return FileBytes(std::move(in), from, to - from);
+}
+
+size_t FileBytes::ReadAt(int64_t position, char* into, size_t size) const {
+    if (position < 0 || position >= size_) return 0;
+    return file_.ReadAt(start_ + position, into, std::min(size, static_cast<size_t>(size_ - position)));
 }

@@ -3,8 +3,24 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
-// The bytes of a file from start to end (negative: the file's end), cut to the file; none
-// when it cannot be opened or read. What an analysis looks at.
-std::optional<std::vector<char>> ReadFileBytes(const std::string& path, int64_t start, int64_t end);
+#include "ByteSource.h"
+#include "FileStreams.h"
+
+// The bytes of a file from start to end (negative: the file's end), cut to the file, read
+// where an analysis asks for them.
+class FileBytes final : public ByteSource {
+public:
+    // None when the file cannot be opened (a folder cannot either).
+    static std::optional<FileBytes> Open(const std::string& path, int64_t start, int64_t end);
+
+    int64_t Size() const override { return size_; }
+    size_t ReadAt(int64_t position, char* into, size_t size) const override;
+
+private:
+    FileBytes(InputFile file, int64_t start, int64_t size) : file_(std::move(file)), start_(start), size_(size) {}
+
+    InputFile file_;
+    int64_t start_;
+    int64_t size_;
+};

@@ -294,6 +294,7 @@ size_t SoundStart(const std::vector<double>& values, size_t channels, double big
 struct Region {
     int64_t Start = 0;
     int64_t End = 0;
+    bool ReachesEnd = false;  // the run goes on to the last block of the bytes
 };
 
 // The longest run of blocks that look like sound or silence, with gaps of at most two blocks,
@@ -334,12 +335,32 @@ std::optional<Region> FindRegion(std::span<const char> bytes, const Reading& r, 
     std::reverse(buffer.Values.begin(), buffer.Values.end());
     k = SoundStart(buffer.Values, channels, big);
     const int64_t end = buffer.First + static_cast<int64_t>(buffer.Values.size() - k) * sampleBytes;
-    return Region{start, start + std::max<int64_t>(0, end - start) / frameBytes * frameBytes};
+    return Region{start, start + std::max<int64_t>(0, end - start) / frameBytes * frameBytes, bestLast == blocks - 1};
+}
+
+// The first kDetectionBytes of bytes, read in blocks; none when asked to stop or the bytes
+// cannot be read, with how it ended.
+std::optional<std::vector<char>> ReadStart(const ByteSource& bytes, std::stop_token stop, AnalysisProgress& progress,
+                                           AnalysisEnd& end) {
+    const int64_t size = std::min(bytes.Size(), kDetectionBytes);
+    std::vector<char> start;
+    start.reserve(static_cast<size_t>(size));
+    end = ReadInBlocks(bytes, 0, size, 1, stop, [&](int64_t, std::span<const char> block) {
+        start.insert(start.end(), block.begin(), block.end());
+        progress.Set(static_cast<int32_t>(20 * static_cast<int64_t>(start.size()) / size));
+    });
+    if (end != AnalysisEnd::Complete) return std::nullopt;
+    return start;
 }
 
 }  // namespace
 
-FormatDetection DetectFormat(std::span<const char> bytes, std::stop_token stop, AnalysisProgress& progress) {
+FormatDetection DetectFormat(const ByteSource& source, std::stop_token stop, AnalysisProgress& progress) {
+    AnalysisEnd readEnd = AnalysisEnd::Complete;
+    const std::optional<std::vector<char>> read = ReadStart(source, stop, progress, readEnd);
+    if (!read) return {readEnd, {}};
+    const std::span<const char> bytes = *read;
+    const bool bytesGoOn = source.Size() > static_cast<int64_t>(bytes.size());
     const std::vector<Reading> readings = AllReadings();
     const std::vector<int64_t> starts = WindowStarts(static_cast<int64_t>(bytes.size()));
     Samples buffer;
@@ -347,7 +368,7 @@ FormatDetection DetectFormat(std::span<const char> bytes, std::stop_token stop, 
     for (size_t i = 0; i < readings.size(); ++i) {
         if (stop.stop_requested()) return {AnalysisEnd::Stopped, {}};
         scores.push_back(ScoreReading(bytes, readings[i], starts, buffer));
-        progress.Set(static_cast<int32_t>(80 * (i + 1) / readings.size()));
+        progress.Set(static_cast<int32_t>(20 + 60 * (i + 1) / readings.size()));
     }
     const std::vector<double> confidences = Confidences(scores);
 
@@ -360,8 +381,12 @@ FormatDetection DetectFormat(std::span<const char> bytes, std::stop_token stop, 
         const Reading& r = readings[order[n]];
         const std::optional<Region> region = FindRegion(bytes, r, buffer, stop);
         if (!region) return {AnalysisEnd::Stopped, {}};
-        result.Guesses.push_back({r.Layout, static_cast<int32_t>(region->Start % r.Layout.FrameBytes()),
-                                  confidences[order[n]], region->Start, region->End});
+        const int64_t frameBytes = r.Layout.FrameBytes();
+        const int64_t end = region->ReachesEnd && bytesGoOn
+                                ? region->Start + (source.Size() - region->Start) / frameBytes * frameBytes
+                                : region->End;
+        result.Guesses.push_back(
+            {r.Layout, static_cast<int32_t>(region->Start % frameBytes), confidences[order[n]], region->Start, end});
         progress.Set(static_cast<int32_t>(80 + 20 * (n + 1) / kMaxGuesses));
     }
     progress.Set(100);

@@ -67,11 +67,6 @@ std::pair<int64_t, double> LeastCost(int64_t from, int64_t to, Cost cost) {
     return best;
 }
 
-// The mismatch of the stretch at `at` against the same length lag frames earlier.
-double LagMismatch(const std::vector<float>& x, int64_t at, int64_t length, int64_t lag) {
-    return Mismatch(x.data() + at, x.data() + at - lag, length);
-}
-
 // Where the templates start, in decimated samples.
 std::vector<int64_t> TemplatePlaces(const MonoSignal& signal, int64_t soundEnd) {
     const int64_t d = MonoSignal::kDecimation;
@@ -95,15 +90,15 @@ std::vector<int64_t> TemplatePlaces(const MonoSignal& signal, int64_t soundEnd) 
 }
 
 // Lags, to the frame, at which the last seconds of sound recur earlier: each template's best
-// correlations at the decimated rate, each timed again at the full rate.
-std::vector<int64_t> RecurringLags(const MonoSignal& signal, int64_t soundEnd, std::stop_token stop,
-                                   AnalysisProgress& progress) {
+// correlations in the decimated sound, each timed again at the full rate, read from the data
+// for the comparison alone. Complete, or how the reading ended.
+AnalysisEnd RecurringLags(const ByteSource& data, PcmLayout layout, const MonoSignal& signal, int64_t soundEnd,
+                          std::stop_token stop, AnalysisProgress& progress, std::vector<int64_t>& lags) {
     const int64_t d = MonoSignal::kDecimation;
     const int64_t length = signal.Seconds(kTemplateSeconds) / d;
     const int64_t minLag = signal.Seconds(kMinLoopSeconds) / d;
     const std::vector<int64_t> places = TemplatePlaces(signal, soundEnd);
     const TemplateMatcher matcher(signal.Coarse);
-    std::vector<int64_t> lags;
     for (size_t t = 0; t < places.size() && !stop.stop_requested(); ++t) {
         const int64_t at = places[t];
         const std::vector<float> ncc = matcher.Correlate(static_cast<size_t>(at), static_cast<size_t>(length),
@@ -117,38 +112,55 @@ std::vector<int64_t> RecurringLags(const MonoSignal& signal, int64_t soundEnd, s
                           [&](size_t a, size_t b) { return ncc[a] > ncc[b]; });
         const int64_t fullAt = at * d;
         const int64_t fullLength = std::min(length * d, kRefineFrames);
-        for (size_t i = 0; i < kept; ++i) {
+        MonoSignal stretch, earlier;
+        AnalysisEnd read = MonoMix(data, layout, signal.Rate, fullAt, fullAt + fullLength, stop, stretch);
+        for (size_t i = 0; i < kept && read == AnalysisEnd::Complete; ++i) {
             const int64_t guess = (at - static_cast<int64_t>(peaks[i])) * d;
             const int64_t from = std::max(guess - kRefineReach, signal.Seconds(kMinLoopSeconds));
             const int64_t to = std::min(guess + kRefineReach, fullAt);
             if (from > to) continue;
+            read = MonoMix(data, layout, signal.Rate, (fullAt - to) / d * d, fullAt - from + fullLength, stop, earlier);
+            if (read != AnalysisEnd::Complete) break;
             lags.push_back(LeastCost(from, to, [&](int64_t lag) {
-                               return LagMismatch(signal.Full, fullAt, fullLength, lag);
+                               return Mismatch(stretch.At(fullAt), earlier.At(fullAt - lag), fullLength);
                            }).first);
         }
+        if (read != AnalysisEnd::Complete) return read;
         progress.Set(10 + static_cast<int32_t>(50 * (t + 1) / places.size()));
     }
     std::sort(lags.begin(), lags.end());
     lags.erase(std::unique(lags.begin(), lags.end()), lags.end());
-    return lags;
+    return AnalysisEnd::Complete;
 }
 
 // The earliest frame t from which every window of kCleanWindow frames in [t, from) differs
 // from its copy a lag earlier, at the gain, by no more than the share of the copy's energy;
 // no earlier than limit. Windows of silence in both count as clean.
 int64_t CleanFrom(const std::vector<float>& x, int64_t lag, int64_t from, int64_t limit, double gain, double share) {
-    const int64_t count = from - limit;
-    std::vector<double> residual(static_cast<size_t>(count) + 1, 0.0), energy(residual.size(), 0.0);
-    for (int64_t i = count - 1; i >= 0; --i) {  // sums from limit + i to from
-        const double copy = x[static_cast<size_t>(limit + i - lag)];
-        const double difference = x[static_cast<size_t>(limit + i)] - gain * copy;
-        residual[static_cast<size_t>(i)] = residual[static_cast<size_t>(i) + 1] + difference * difference;
-        energy[static_cast<size_t>(i)] = energy[static_cast<size_t>(i) + 1] + copy * copy;
-    }
+    // Sums from limit + i to from, for i falling as the walk goes back: a window's sums are the
+    // differences of two kCleanWindow apart, so no more are kept than that.
+    constexpr int64_t kKept = kCleanWindow + 1;
+    struct Sums {
+        double Residual = 0;
+        double Energy = 0;
+    };
+    std::vector<Sums> sums(kKept);
+    int64_t summed = from - limit;  // the lowest i summed, the sums there none
+    const auto sumFrom = [&](int64_t i) {
+        for (; summed > i; --summed) {
+            const double copy = x[static_cast<size_t>(limit + summed - 1 - lag)];
+            const double difference = x[static_cast<size_t>(limit + summed - 1)] - gain * copy;
+            const Sums& later = sums[static_cast<size_t>(summed % kKept)];
+            sums[static_cast<size_t>((summed - 1) % kKept)] = {later.Residual + difference * difference,
+                                                               later.Energy + copy * copy};
+        }
+        return sums[static_cast<size_t>(i % kKept)];
+    };
     int64_t t = from - kCleanWindow;
     while (t > limit) {
-        const auto i = static_cast<size_t>(t - 1 - limit);
-        const double r = residual[i] - residual[i + kCleanWindow], e = energy[i] - energy[i + kCleanWindow];
+        const int64_t i = t - 1 - limit;
+        const Sums window = sumFrom(i), after = sums[static_cast<size_t>((i + kCleanWindow) % kKept)];
+        const double r = window.Residual - after.Residual, e = window.Energy - after.Energy;
         if (r > share * e && r > 1e-12) break;
         --t;
     }
@@ -208,16 +220,25 @@ double SeamMismatchDb(const MonoSignal& signal, int64_t loopStart, int64_t loopE
 
 }  // namespace
 
-LoopSuggestions SuggestLoops(std::span<const char> data, PcmLayout layout, int32_t sampleRate, std::stop_token stop,
+LoopSuggestions SuggestLoops(const ByteSource& data, PcmLayout layout, int32_t sampleRate, std::stop_token stop,
                              AnalysisProgress& progress) {
     if (!HasFrames(layout, sampleRate)) {
         progress.Set(100);
         return {};
     }
-    const MonoSignal signal = MonoMix(data, layout, sampleRate);
+    // The search in the decimated sound and the following of repeats at the full rate each
+    // have the memory to themselves: the full rate is let go between them and read again.
+    const int64_t window = kLoopSearchSeconds * sampleRate;
+    MonoSignal signal;
+    AnalysisEnd read = MonoMix(data, layout, sampleRate, 0, window, stop, signal);
+    if (read != AnalysisEnd::Complete) return {read, {}};
     progress.Set(10);
     const int64_t soundEnd = SoundEnd(signal.Full);
-    const std::vector<int64_t> lags = RecurringLags(signal, soundEnd, stop, progress);
+    signal.Full = std::vector<float>();
+    std::vector<int64_t> lags;
+    read = RecurringLags(data, layout, signal, soundEnd, stop, progress, lags);
+    if (read == AnalysisEnd::Complete) read = MonoMix(data, layout, sampleRate, 0, window, stop, signal);
+    if (read != AnalysisEnd::Complete) return {read, {}};
 
     struct Found {
         Run Repeat;
@@ -250,33 +271,45 @@ LoopSuggestions SuggestLoops(std::span<const char> data, PcmLayout layout, int32
     return result;
 }
 
-LoopEndFit FitLoopEnd(std::span<const char> data, PcmLayout layout, int32_t sampleRate, int64_t loopStart,
-                      int64_t roughEnd, std::stop_token stop, AnalysisProgress& progress) {
+LoopEndFit FitLoopEnd(const ByteSource& data, PcmLayout layout, int32_t sampleRate, int64_t loopStart, int64_t roughEnd,
+                      std::stop_token stop, AnalysisProgress& progress) {
     if (!HasFrames(layout, sampleRate)) {
         progress.Set(100);
         return {};
     }
-    const MonoSignal signal = MonoMix(data, layout, sampleRate);
-    progress.Set(20);
     const int64_t d = MonoSignal::kDecimation;
-    const int64_t length = signal.Seconds(kSeamSeconds);
-    const int64_t reach = signal.Seconds(kFitReachSeconds);
+    const int64_t length = MonoSignal::FramesIn(kSeamSeconds, sampleRate);
+    const int64_t reach = MonoSignal::FramesIn(kFitReachSeconds, sampleRate);
     const int64_t shortest = std::max<int64_t>(roughEnd - reach - loopStart, 1);
-    const int64_t longest = std::min(roughEnd + reach, signal.Frames() - length) - loopStart;
-    if (loopStart < 0 || shortest > longest || Power(signal.Full.data() + loopStart, length) < QuietPower(signal)) {
+    const int64_t longest = std::min(roughEnd + reach, data.Size() / layout.FrameBytes() - length) - loopStart;
+    if (loopStart < 0 || shortest > longest) {
+        progress.Set(100);
+        return {};
+    }
+    // The sound after the loop start and after every end tried, each read from a whole
+    // decimated sample on.
+    MonoSignal start, ends;
+    AnalysisEnd read = MonoMix(data, layout, sampleRate, loopStart / d * d, loopStart + length, stop, start);
+    if (read == AnalysisEnd::Complete) {
+        read = MonoMix(data, layout, sampleRate, (loopStart / d + shortest / d) * d, loopStart + longest + length, stop,
+                       ends);
+    }
+    if (read != AnalysisEnd::Complete) return {read, std::nullopt, 0};
+    progress.Set(20);
+    if (Power(start.At(loopStart), length) < QuietPower(start)) {
         progress.Set(100);
         return {};
     }
     // Every eighth loop length on the decimated sound first, then to the frame around the best.
-    const float* coarse = signal.Coarse.data() + loopStart / d;
+    const float* coarse = start.CoarseAt(loopStart / d);
     const int64_t coarseLag = LeastCost(shortest / d, longest / d, [&](int64_t lag) {
-                                  return Mismatch(coarse + lag, coarse, length / d);
+                                  return Mismatch(ends.CoarseAt(loopStart / d + lag), coarse, length / d);
                               }).first;
     if (stop.stop_requested()) return {AnalysisEnd::Stopped, std::nullopt, 0};
     progress.Set(70);
     const auto fine =
         LeastCost(std::max(coarseLag * d - kRefineReach, shortest), std::min(coarseLag * d + kRefineReach, longest),
-                  [&](int64_t lag) { return LagMismatch(signal.Full, loopStart + lag, length, lag); });
+                  [&](int64_t lag) { return Mismatch(ends.At(loopStart + lag), start.At(loopStart), length); });
     progress.Set(100);
     return {AnalysisEnd::Complete, loopStart + fine.first, MismatchDb(fine.second)};
 }

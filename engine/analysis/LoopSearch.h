@@ -2,11 +2,11 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <stop_token>
 #include <vector>
 
 #include "AnalysisProgress.h"
+#include "ByteSource.h"
 #include "PcmSamples.h"
 
 // A loop in raw frames: playing on from LoopEnd sounds as playing on from LoopStart.
@@ -24,10 +24,14 @@ struct LoopSuggestions {
     std::vector<LoopCandidate> Candidates;  // best first; empty when nothing repeats
 };
 
-// Looks for the repeat that runs up to the end of the data: stretches from the end matched
-// against everything earlier, each match timed to the frame, and the loop start found where
-// the matching stops on the way back.
-LoopSuggestions SuggestLoops(std::span<const char> data, PcmLayout layout, int32_t sampleRate, std::stop_token stop,
+// How much sound from the start of the data the loops are looked for in.
+inline constexpr int64_t kLoopSearchSeconds = 600;
+
+// Looks for the repeat that runs up to the end of the data, or of the first
+// kLoopSearchSeconds of it, which is all it reads: stretches from the end matched against
+// everything earlier, each match timed to the frame, and the loop start found where the
+// matching stops on the way back.
+LoopSuggestions SuggestLoops(const ByteSource& data, PcmLayout layout, int32_t sampleRate, std::stop_token stop,
                              AnalysisProgress& progress);
 
 struct LoopEndFit {
@@ -45,5 +49,5 @@ inline constexpr double kFitReachSeconds = 0.5;
 
 // The loop end within kFitReachSeconds of roughEnd (frames) that makes the seam with loopStart
 // the least audible. It reads only the kSeamSeconds from loopStart and from each end it tries.
-LoopEndFit FitLoopEnd(std::span<const char> data, PcmLayout layout, int32_t sampleRate, int64_t loopStart,
-                      int64_t roughEnd, std::stop_token stop, AnalysisProgress& progress);
+LoopEndFit FitLoopEnd(const ByteSource& data, PcmLayout layout, int32_t sampleRate, int64_t loopStart, int64_t roughEnd,
+                      std::stop_token stop, AnalysisProgress& progress);

@@ -4,21 +4,33 @@
 #include <cmath>
 #include <numeric>
 
-MonoSignal MonoMix(std::span<const char> data, PcmLayout layout, int32_t sampleRate) {
-    MonoSignal signal;
+AnalysisEnd MonoMix(const ByteSource& bytes, PcmLayout layout, int32_t sampleRate, int64_t from, int64_t to,
+                    std::stop_token stop, MonoSignal& signal) {
     signal.Rate = sampleRate;
     if (!IsFloat(layout.Encoding)) {
         const double step = std::ldexp(1.0, 1 - 8 * SampleBytes(layout.Encoding));
         signal.RoundingPower = step * step / 12;
     }
-    signal.Full.resize(data.size() / static_cast<size_t>(layout.FrameBytes()));
-    DecodeFrames(data, layout, kMixedChannels, signal.Full);
+    const int64_t frameBytes = layout.FrameBytes();
+    to = std::max(from, std::min(to, bytes.Size() / frameBytes));
+    signal.First = from;
+    // Grown block by block, so that the system's filling of the pages waits on no stop request.
+    signal.Full.clear();
+    signal.Full.reserve(static_cast<size_t>(to - from));
+    const AnalysisEnd end = ReadInBlocks(bytes, from * frameBytes, to * frameBytes, frameBytes, stop,
+                                         [&](int64_t, std::span<const char> block) {
+                                             const size_t at = signal.Full.size();
+                                             signal.Full.resize(at + block.size() / static_cast<size_t>(frameBytes));
+                                             DecodeFrames(block, layout, kMixedChannels,
+                                                          std::span(signal.Full).subspan(at));
+                                         });
+    if (end != AnalysisEnd::Complete) return end;
     signal.Coarse.resize(signal.Full.size() / MonoSignal::kDecimation);
     for (size_t k = 0; k < signal.Coarse.size(); ++k) {
         const float* p = signal.Full.data() + k * MonoSignal::kDecimation;
         signal.Coarse[k] = std::accumulate(p, p + MonoSignal::kDecimation, 0.0F) / MonoSignal::kDecimation;
     }
-    return signal;
+    return end;
 }
 
 double Mismatch(const float* a, const float* b, int64_t count) {

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
+#include <stop_token>
 #include <vector>
 
+#include "AnalysisProgress.h"
+#include "ByteSource.h"
 #include "PcmSamples.h"
 
 // Raw frames as the loop analyses see them: the mean of the channels at the full rate, and
-// the same decimated for a quick first look.
+// the same decimated for a quick first look; of all the frames, or of a stretch of them.
 struct MonoSignal {
     static constexpr int64_t kDecimation = 8;
 
@@ -15,14 +17,24 @@ struct MonoSignal {
     // The mean square of the rounding to the encoding's steps: a stretch not well above it
     // cannot be compared with another.
     double RoundingPower = 0;
+    int64_t First = 0;  // the frame Full starts at, a multiple of kDecimation
     std::vector<float> Full;
     std::vector<float> Coarse;  // each the mean of kDecimation frames
 
     int64_t Frames() const { return static_cast<int64_t>(Full.size()); }
-    int64_t Seconds(double seconds) const { return static_cast<int64_t>(seconds * Rate); }
+    int64_t Seconds(double seconds) const { return FramesIn(seconds, Rate); }
+    static int64_t FramesIn(double seconds, int32_t rate) { return static_cast<int64_t>(seconds * rate); }
+    // The sound from a frame, and from a decimated sample (a frame / kDecimation), both
+    // counted from the first frame of the bytes.
+    const float* At(int64_t frame) const { return Full.data() + (frame - First); }
+    const float* CoarseAt(int64_t sample) const { return Coarse.data() + (sample - First / kDecimation); }
 };
 
-MonoSignal MonoMix(std::span<const char> data, PcmLayout layout, int32_t sampleRate);
+// The frames of bytes from the frame `from` (a multiple of kDecimation, so that the decimated
+// samples fall as they would over all the frames) to `to`, cut to the bytes, read in blocks.
+// Complete, Stopped or ReadFailed, as ReadInBlocks.
+AnalysisEnd MonoMix(const ByteSource& bytes, PcmLayout layout, int32_t sampleRate, int64_t from, int64_t to,
+                    std::stop_token stop, MonoSignal& signal);
 
 // How far a differs from b scaled to fit it best: the share of a's energy left over, 0 for a
 // scaled copy, 1 for nothing alike (or silence).

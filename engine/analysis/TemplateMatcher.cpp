@@ -38,13 +38,13 @@ std::vector<float> TemplateMatcher::Correlate(size_t at, size_t length, size_t c
     for (size_t k = 0; k < product.size(); ++k) product[k] = spectrum_[k] * std::conj(product[k]);
     kiss_fftri(inverse_.get(), Cpx(product), buffer.data());
 
+    // Each correlation becomes its normalised value in place: no second signal-sized buffer.
     const double templateEnergy = energy_[at + length] - energy_[at];
-    std::vector<float> ncc(count, 0.0F);
-    if (templateEnergy <= 0) return ncc;
+    buffer.resize(count);
     for (size_t q = 0; q < count; ++q) {
         const double energy = energy_[q + length] - energy_[q];
-        if (energy <= 0 || energy < minShare * templateEnergy) continue;
-        ncc[q] = static_cast<float>(buffer[q] / size_ / std::sqrt(energy * templateEnergy));
+        const bool comparable = templateEnergy > 0 && energy > 0 && energy >= minShare * templateEnergy;
+        buffer[q] = comparable ? static_cast<float>(buffer[q] / size_ / std::sqrt(energy * templateEnergy)) : 0.0F;
     }
-    return ncc;
+    return buffer;
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <sys/wait.h>
 
+#include "FormatDetection.h"
 #include "MusicGenerator.h"
 #include "TestFiles.h"
 
@@ -146,6 +148,45 @@ TEST_F(AnalysisCommandTest, SuggestWritesTaskLinesWithTheIntroRunningToTheLoopEn
     }
     const std::vector<std::string> best = Fields(lines[0], '\t');
     EXPECT_EQ(std::stoll(best[5]) - std::stoll(best[4]), piece_->LoopFrames * 4);
+}
+
+TEST_F(AnalysisCommandTest, SuggestRefusesToWriteTaskLinesForANameWithWhiteSpace) {
+    for (const std::string name : {"my music.dat", "tab\tmusic.dat"}) {
+        WriteMusic(name, {SampleEncoding::S16LE, 2});
+        const Result r = Run("suggest '" + name + "' --start 1000 --rate 22050 --task");
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.err, "dravolin: ファイル名に空白文字があるため、タスクファイルの行に書けません (" + name + ")\n");
+        EXPECT_EQ(r.out, "") << name;
+        EXPECT_EQ(Run("suggest '" + name + "' --start 1000 --rate 22050").status, 0) << "the table is fine, " << name;
+    }
+}
+
+TEST_F(AnalysisCommandTest, DetectAndSuggestTakeAHugeFileInTheirStride) {
+    constexpr int64_t kHuge = int64_t{6} << 30;
+    // Detection looks at the first 64 MiB: sound through them, then silence to 6 GiB (sparse).
+    const std::vector<char> pcm = EncodePiece(*piece_, {SampleEncoding::S16LE, 2});
+    std::vector<char> bytes = RandomBytes(kJunk, 8);
+    while (bytes.size() < kDetectionBytes + pcm.size()) bytes.insert(bytes.end(), pcm.begin(), pcm.end());
+    WriteBytes(dir / "sound.dat", bytes);
+    std::filesystem::resize_file(dir / "sound.dat", kHuge);
+    const Result detected = Run("detect sound.dat");
+    ASSERT_EQ(detected.status, 0) << detected.err;
+    const std::vector<std::string> lines = Lines(detected.out);
+    ASSERT_GE(lines.size(), 2u) << detected.out;
+    const std::vector<std::string> best = Fields(lines[1], ' ');
+    ASSERT_EQ(best.size(), 6u) << lines[1];
+    EXPECT_EQ(best[0], "s16le");
+    EXPECT_NEAR(std::stoll(best[4]), kJunk, 16);
+    EXPECT_EQ(std::stoll(best[5]), std::stoll(best[4]) + (kHuge - std::stoll(best[4])) / 4 * 4)
+        << "the sound runs on past what was looked at: to the end";
+
+    WriteMusic("music.dat", {SampleEncoding::S16LE, 2});
+    std::filesystem::resize_file(dir / "music.dat", kHuge);
+    const Result suggested = Run("suggest music.dat --start 1000 --rate 22050 --task --top 1");
+    ASSERT_EQ(suggested.status, 0) << suggested.err;
+    const std::vector<std::string> fields = Fields(suggested.out, '\t');
+    ASSERT_EQ(fields.size(), 6u) << suggested.out;
+    EXPECT_EQ(std::stoll(fields[5]) - std::stoll(fields[4]), piece_->LoopFrames * 4);
 }
 
 TEST_F(AnalysisCommandTest, SuggestSaysSoWhenNothingRepeats) {

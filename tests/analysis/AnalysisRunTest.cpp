@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "AnalysisRun.h"
-#include "FileBytes.h"
 #include "TestFiles.h"
 
 TEST(AnalysisRun, ShowsProgressOnATerminalAndClearsIt) {
@@ -40,22 +39,32 @@ TEST(AnalysisRun, WhatTheAnalysisThrowsIsThrownOnTheCallersThread) {
                  std::runtime_error);
 }
 
-TEST(ReadFileBytes, ReadsTheRangeCutToTheFile) {
+TEST(AnalysisRun, AFileThatCannotBeOpenedOrReadIsToldByItsName) {
     ScratchDir dir;
-    const std::vector<char> bytes = PatternBytes(3000);
-    WriteBytes(dir / "in.bin", bytes);
+    WriteBytes(dir / "in.bin", PatternBytes(100));
     const struct {
-        int64_t start, end;
-        size_t from, to;
+        std::string name;
+        AnalysisEnd end;
+        bool ok;
+        std::string err;
     } cases[] = {
-        {0, -1, 0, 3000}, {10, 20, 10, 20},    {10, 5, 10, 10},    {2990, -1, 2990, 3000},
-        {4000, -1, 0, 0}, {0, 99999, 0, 3000}, {3000, 3000, 0, 0},
+        {"in.bin", AnalysisEnd::Complete, true, ""},
+        {"in.bin", AnalysisEnd::ReadFailed, false,
+         "dravolin: ファイルの読み込みに失敗しました (" + dir / "in.bin" + ")\n"},
+        {"missing.bin", AnalysisEnd::Complete, false,
+         "dravolin: ファイルのオープンに失敗 (" + dir / "missing.bin" + ")\n"},
     };
     for (const auto& c : cases) {
-        const std::optional<std::vector<char>> read = ReadFileBytes(dir / "in.bin", c.start, c.end);
-        ASSERT_TRUE(read.has_value()) << c.start << ' ' << c.end;
-        EXPECT_EQ(*read, Slice(bytes, c.from, c.to)) << c.start << ' ' << c.end;
+        std::ostringstream err;
+        ConsolePlatform platform(err, false);
+        int64_t size = -1;
+        const bool ok = AnalyseFile(platform, dir / c.name, 10, 30,
+                                    [&](const ByteSource& bytes, std::stop_token, AnalysisProgress&) {
+                                        size = bytes.Size();
+                                        return c.end;
+                                    });
+        EXPECT_EQ(ok, c.ok) << c.name;
+        EXPECT_EQ(err.str(), c.err) << c.name;
+        EXPECT_EQ(size, c.name == "in.bin" ? 20 : -1) << "the range asked for, " << c.name;
     }
-    EXPECT_FALSE(ReadFileBytes(dir / "missing.bin", 0, -1).has_value());
-    EXPECT_FALSE(ReadFileBytes(dir.Path().string(), 0, -1).has_value()) << "a folder";
 }

@@ -9,7 +9,7 @@ namespace {
 
 FormatDetection Detect(const std::vector<char>& bytes) {
     AnalysisProgress progress;
-    FormatDetection result = DetectFormat(bytes, std::stop_source().get_token(), progress);
+    FormatDetection result = DetectFormat(MemoryBytes(bytes), std::stop_source().get_token(), progress);
     EXPECT_EQ(progress.Percent.load(), 100);
     return result;
 }
@@ -124,5 +124,5 @@ TEST(FormatDetection, StopsWhenAsked) {
     std::stop_source source;
     source.request_stop();
     AnalysisProgress progress;
-    EXPECT_EQ(DetectFormat(bytes, source.get_token(), progress).End, AnalysisEnd::Stopped);
+    EXPECT_EQ(DetectFormat(MemoryBytes(bytes), source.get_token(), progress).End, AnalysisEnd::Stopped);
 }

@@ -14,7 +14,7 @@ Piece Make(PieceKind kind, uint32_t seed) { return GeneratePiece({kind, seed, kR
 
 LoopSuggestions Suggest(const std::vector<char>& bytes, PcmLayout layout) {
     AnalysisProgress progress;
-    LoopSuggestions result = SuggestLoops(bytes, layout, kRate, std::stop_source().get_token(), progress);
+    LoopSuggestions result = SuggestLoops(MemoryBytes(bytes), layout, kRate, std::stop_source().get_token(), progress);
     EXPECT_EQ(progress.Percent.load(), 100);
     return result;
 }
@@ -136,8 +136,8 @@ TEST(LoopSearch, FitsARoughLoopEndToTheFrame) {
     const int64_t loopStart = piece.LoopStart + 2 * kRate;  // where the reverb of the intro has died away
     for (const int64_t off : {int64_t{0}, int64_t{1}, int64_t{-7}, int64_t{kRate / 3}, int64_t{-kRate * 45 / 100}}) {
         AnalysisProgress progress;
-        const LoopEndFit fit = FitLoopEnd(bytes, kStereo16, kRate, loopStart, loopStart + piece.LoopFrames + off,
-                                          std::stop_source().get_token(), progress);
+        const LoopEndFit fit = FitLoopEnd(MemoryBytes(bytes), kStereo16, kRate, loopStart,
+                                          loopStart + piece.LoopFrames + off, std::stop_source().get_token(), progress);
         ASSERT_TRUE(fit.LoopEnd.has_value()) << off;
         EXPECT_EQ(*fit.LoopEnd, loopStart + piece.LoopFrames) << off;
         EXPECT_LT(fit.SeamMismatchDb, -40) << off;
@@ -159,8 +159,8 @@ TEST(LoopSearch, FitsNoLoopEndWhereThereIsNothingToCompare) {
     };
     for (const auto& c : cases) {
         AnalysisProgress progress;
-        const LoopEndFit fit =
-            FitLoopEnd(bytes, kStereo16, kRate, c.loopStart, c.roughEnd, std::stop_source().get_token(), progress);
+        const LoopEndFit fit = FitLoopEnd(MemoryBytes(bytes), kStereo16, kRate, c.loopStart, c.roughEnd,
+                                          std::stop_source().get_token(), progress);
         EXPECT_EQ(fit.End, AnalysisEnd::Complete) << c.why;
         EXPECT_FALSE(fit.LoopEnd.has_value()) << c.why;
     }
@@ -177,9 +177,12 @@ TEST(LoopSearch, AFormatWithoutFramesOrTimeHasNoLoop) {
     for (const auto& c : cases) {
         AnalysisProgress progress;
         const std::stop_source source;
-        EXPECT_EQ(SuggestLoops(bytes, c.layout, c.rate, source.get_token(), progress).Candidates.size(), 0u) << c.rate;
-        EXPECT_FALSE(FitLoopEnd(bytes, c.layout, c.rate, kRate * 5, kRate * 15, source.get_token(), progress)
-                         .LoopEnd.has_value());
+        EXPECT_EQ(SuggestLoops(MemoryBytes(bytes), c.layout, c.rate, source.get_token(), progress).Candidates.size(),
+                  0u)
+            << c.rate;
+        EXPECT_FALSE(
+            FitLoopEnd(MemoryBytes(bytes), c.layout, c.rate, kRate * 5, kRate * 15, source.get_token(), progress)
+                .LoopEnd.has_value());
     }
 }
 
@@ -189,7 +192,8 @@ TEST(LoopSearch, StopsWhenAsked) {
     std::stop_source source;
     source.request_stop();
     AnalysisProgress progress;
-    EXPECT_EQ(SuggestLoops(bytes, kStereo16, kRate, source.get_token(), progress).End, AnalysisEnd::Stopped);
-    EXPECT_EQ(FitLoopEnd(bytes, kStereo16, kRate, kRate * 5, kRate * 15, source.get_token(), progress).End,
+    EXPECT_EQ(SuggestLoops(MemoryBytes(bytes), kStereo16, kRate, source.get_token(), progress).End,
+              AnalysisEnd::Stopped);
+    EXPECT_EQ(FitLoopEnd(MemoryBytes(bytes), kStereo16, kRate, kRate * 5, kRate * 15, source.get_token(), progress).End,
               AnalysisEnd::Stopped);
 }
