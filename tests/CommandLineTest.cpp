@@ -133,9 +133,10 @@ TEST_F(CommandLineTest, TaskOutputsMayGoIntoSubfolders) {
 }
 
 TEST_F(CommandLineTest, AFailedWriteLeavesTheEarlierFileAndNoTemporaryOne) {
-    // A file-size limit of 64 KiB makes the system refuse the write half-way, as a full disk would.
+    // A file-size limit of 64 KiB makes the system refuse the write half-way, as a full disk would;
+    // the signal it sends with the refusal must not end the program.
     WriteText(dir / "out.wav", "the earlier take");
-    const Result r = Run("extract in.bin out.wav --start 0 --end 200000 --loops 0 --no-fade", "trap '' XFSZ; ulimit -f 64; ");
+    const Result r = Run("extract in.bin out.wav --start 0 --end 200000 --loops 0 --no-fade", "ulimit -f 64; ");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "dravolin: ファイルの書き込みに失敗しました (out.wav): File too large\n");
     EXPECT_EQ(ReadBytes(dir / "out.wav"), std::vector<char>({'t', 'h', 'e', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ',
