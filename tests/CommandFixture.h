@@ -46,6 +46,22 @@ public:
         return false;
     }
 
+    // Waits until the program catches signal (its handler is installed), as /proc tells; false
+    // when it never does.
+    bool WaitUntilCatching(int signal) const {
+        const std::string status = "/proc/" + std::to_string(pid_) + "/status";
+        for (int tries = 0; tries < 6000; ++tries) {
+            std::ifstream in(status);
+            for (std::string line; std::getline(in, line);) {
+                if (line.starts_with("SigCgt:") && (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0) {
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
     void Signal(int signal) const { kill(pid_, signal); }
 
     // Its exit status once it ends; -1 when a signal ended it, or when it has not ended within

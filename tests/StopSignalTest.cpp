@@ -83,3 +83,11 @@ TEST_F(StopSignalTest, AWriteToAPipeNobodyReadsIsAFailedWrite) {
     EXPECT_EQ(ReadText(dir / "status.txt"), "1\n");
     EXPECT_EQ(ReadText(dir / "err.txt"), "dravolin: ファイルの書き込みに失敗しました (/dev/stdout): Broken pipe\n");
 }
+
+TEST_F(StopSignalTest, TheWindowEndsOnAStopSignal) {
+    std::filesystem::create_directory(dir / "tmp");
+    const auto child = Start("", "export QT_QPA_PLATFORM=offscreen TMPDIR='" + dir / "tmp" + "'; ");
+    ASSERT_TRUE(child->WaitUntilCatching(SIGTERM));
+    child->Signal(SIGTERM);
+    EXPECT_EQ(child->Wait(), 130) << ReadText(dir / "stderr.txt");
+}

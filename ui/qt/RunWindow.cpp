@@ -7,11 +7,13 @@
 #include <QApplication>
 
 #include "MainWindow.h"
+#include "StopSignalWatcher.h"
 #include "TextCatalog.h"
 
 namespace {
 
 constexpr int kNoDisplay = 2;
+constexpr int kStoppedBySignal = 130;  // as the command line's
 
 // Whether there is anything to show a window on: an X or Wayland display, or a platform
 // the user chose by hand (offscreen, say).
@@ -34,14 +36,19 @@ int RunWindow(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("dravolin"));
     QApplication::setFont(MainWindow::DesignedFont());  // message boxes too
+    // Made before the window and gone after it, so that a signal during the window's cleanup
+    // waits for the cleanup to end.
+    StopSignalWatcher stopSignals;
     try {
         MainWindow window;
+        stopSignals.OnStop([&window] { window.CloseForStopSignal(); });
         window.show();
         QApplication::exec();
+        stopSignals.OnStop(nullptr);
     } catch (const std::exception& e) {
         // Only construction can get here: every handler is guarded inside the window.
         MainWindow::ModalMessageBox(nullptr, QMessageBox::Critical, QString::fromStdString(Text(TextId::AppTitle)),
                                     QString::fromStdString(e.what()), QString());
     }
-    return 0;
+    return stopSignals.Caught() ? kStoppedBySignal : 0;
 }
