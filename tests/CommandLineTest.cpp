@@ -163,10 +163,21 @@ TEST_F(CommandLineTest, AnEmptyOptionValueIsAnEmptyText) {
 }
 
 TEST_F(CommandLineTest, WithoutADisplayTheWindowSaysSoInOneLine) {
-    const Result r = Run("", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_TRUE(r.err.starts_with("dravolin: ウィンドウを開く画面がありません")) << r.err;
+    const struct {
+        std::string environment;
+        std::string start;
+    } cases[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ", "dravolin: ウィンドウを開く画面がありません"},
+        // No server listens on this display: the application cannot start.
+        {"env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4093 ",
+         "dravolin: ウィンドウを開く画面に接続できません（DISPLAY=:4093）"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run("", c.environment);
+        EXPECT_EQ(r.status, 2) << c.environment;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.err.starts_with(c.start)) << r.err;
+    }
 }
 
 TEST_F(CommandLineTest, MessagesFollowTheUsersLanguage) {

@@ -733,5 +733,10 @@
         <comment>TipLoopList</comment>
         <translation>The loops found. Choosing one puts the loop start, the loop end and the intro end (on the loop end) on the markers</translation>
     </message>
+    <message>
+        <source>ウィンドウを開く画面に接続できません（%1）：DISPLAY を確かめるか、dravolin --help のコマンドを使ってください</source>
+        <comment>DisplayUnreachable</comment>
+        <translation>cannot connect to the display to open the window on (%1): check DISPLAY, or use a command of dravolin --help</translation>
+    </message>
 </context>
 </TS>

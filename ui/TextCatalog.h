@@ -162,6 +162,7 @@ enum class TextId {
     TipLoopList,
     // The command line
     NoDisplay,
+    DisplayUnreachable,  // %1 the variables that name the display
 };
 
 // Turns a catalog text (its Japanese source and its key, the name of its TextId) into the
