@@ -73,7 +73,10 @@ TEST_F(CommandLineTest, FailuresAreReportedWithTheirStatus) {
 TEST_F(CommandLineTest, UsageErrorsExitWithTwo) {
     for (const char* args : {"extract", "extract in.bin", "extract in.bin out.wav --loops 101",
                              "extract in.bin out.wav --loops -1", "extract in.bin out.wav --fade 3 --no-fade",
-                             "extract in.bin out.wav --mono --stereo", "frobnicate"}) {
+                             "extract in.bin out.wav --mono --stereo", "extract in.bin out.wav --quality nan",
+                             "extract in.bin out.ogg --quality inf", "extract in.bin out.ogg --quality 1.01",
+                             "extract in.bin out.wav --length 10 --loops 3", "task t.txt --loops 3 --length 10",
+                             "frobnicate"}) {
         EXPECT_EQ(Run(args).status, 2) << args;
     }
     for (const char* args : {"--help", "--version", "extract --help"}) EXPECT_EQ(Run(args).status, 0) << args;

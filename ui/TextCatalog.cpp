@@ -67,6 +67,7 @@ constexpr Row kTexts[] = {
     {TextId::Analysing, QT_TRANSLATE_NOOP3("Dravolin", "解析中", "Analysing")},
     {TextId::NoPcmFound, QT_TRANSLATE_NOOP3("Dravolin", "PCMらしいデータが見つかりません", "NoPcmFound")},
     {TextId::NoLoopFound, QT_TRANSLATE_NOOP3("Dravolin", "ループが見つかりません", "NoLoopFound")},
+    {TextId::TargetLengthShort, QT_TRANSLATE_NOOP3("Dravolin", "ループ100回でも長さ %1 秒に届きませんでした（%2 秒）", "TargetLengthShort")},
     {TextId::LoopCount, QT_TRANSLATE_NOOP3("Dravolin", "%1回ループ", "LoopCount")},
     {TextId::Seconds, QT_TRANSLATE_NOOP3("Dravolin", "%1sec", "Seconds")},
     {TextId::SecondsUnknown, QT_TRANSLATE_NOOP3("Dravolin", "???sec", "SecondsUnknown")},

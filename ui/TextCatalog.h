@@ -59,6 +59,7 @@ enum class TextId {
     Analysing,         // the progress caption's first piece while an analysis runs
     NoPcmFound,
     NoLoopFound,
+    TargetLengthShort,  // %1 target length, %2 the file's length, both in seconds
     // Labels and buttons that change
     LoopCount,         // %1 loop count
     Seconds,           // %1 seconds
