@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "CommandFixture.h"
+#include "FileStreams.h"
 #include "StopSignals.h"
 
 namespace {
@@ -54,6 +56,16 @@ TEST_F(StopSignalTest, OneCtrlCEndsAWaitForAFifoThatNobodyOpens) {
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"fifo", "in.bin", "join.txt", "stderr.txt", "tmp"}))
         << "no output, and no temporary one";
     EXPECT_EQ(Names(dir / "tmp"), std::vector<std::string>{}) << "the join's scratch folder went at the end";
+}
+
+TEST_F(StopSignalTest, OneCtrlCEndsAWriteToAPipeThatIsNeverRead) {
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const FileDescriptor reader(open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK));  // opened, never read
+    ASSERT_TRUE(reader.IsOpen());
+    const auto child = Start("extract in.bin fifo --start 0 --end 300000 --loops 0 --no-fade");
+    ASSERT_TRUE(child->WaitUntilSleepingIn("anon_pipe_write"));
+    child->Signal(SIGINT);
+    EXPECT_EQ(child->Wait(), 130) << ReadText(dir / "stderr.txt");
 }
 
 TEST_F(StopSignalTest, EveryStopSignalEndsTheFileInProgressProperly) {

@@ -1,8 +1,22 @@
 #include "StopSignals.h"
 
+#include "FileStreams.h"
+
+namespace {
+
+void (*stopHandler)(int) = nullptr;
+
+void OnStopSignal(int signal) {
+    NoteStopSignal();
+    stopHandler(signal);
+}
+
+}  // namespace
+
 void CatchStopSignals(void (*handler)(int)) {
+    stopHandler = handler;
     struct sigaction action {};
-    action.sa_handler = handler;
+    action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESETHAND;  // and no SA_RESTART
     for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
