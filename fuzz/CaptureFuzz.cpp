@@ -35,6 +35,7 @@ struct Settings {
 
 struct Expected {
     bool refused = false;
+    bool stopped = false;  // the exit button was pressed at one of the progress points
     std::vector<char> data;
 };
 
@@ -68,7 +69,7 @@ Expected Reference(const Settings& s, const std::vector<char>& input, const Audi
     if (le < 0) le = length;
     if (is < 0) is = ie + is + 1;
     if (ls < 0) ls = le + ls + 1;
-    if (ie - is < 0 || (le - ls < 0 && s.loops > 0)) return {true, {}};
+    if (ie - is < 0 || (le - ls < 0 && s.loops > 0)) return {true, false, {}};
 
     const int width = format.BytePerSample == 1 || format.BytePerSample == 3 || format.BytePerSample == 4
                           ? format.BytePerSample
@@ -121,7 +122,9 @@ Expected Reference(const Settings& s, const std::vector<char>& input, const Audi
             if (width == 1) faded += 128;
             for (int i = 0; i < width; ++i) e.data.push_back(static_cast<char>(static_cast<uint64_t>(faded) >> (8 * i)));
         }
+        if (!cut) stopped = ++points == s.stopAfterPoint;
     }
+    e.stopped = stopped;
     std::vector<char> file = {'R', 'I', 'F', 'F'};
     Put32(file, static_cast<uint32_t>(e.data.size() + 36));
     for (char c : std::string("WAVEfmt ")) file.push_back(c);
@@ -200,7 +203,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Expected expected = Reference(s, input, values.Format);
     if (expected.refused != (outcome == ExtractOutcome::Refused)) Fail("refusal");
     if (s.fullDisk && !expected.refused && outcome != ExtractOutcome::WriteFailed) Fail("a full disk was not reported");
-    if (expected.refused || s.fullDisk) {
+    const bool stopped = outcome == ExtractOutcome::Stopped;
+    if (stopped && !expected.stopped) Fail("a stop without the exit button");
+    // A stopped fragment never replaces the complete earlier file.
+    if (expected.refused || s.fullDisk || stopped) {
         if (ReadAll(output) != earlier) Fail("the earlier file changed");
     } else if (ReadAll(output) != expected.data) {
         Fail("file bytes");
