@@ -49,6 +49,7 @@ struct Expected {
     bool refused = false;
     std::vector<char> data;  // what a WAV file of the job would hold
     std::vector<std::string> loopTags;
+    bool stopped = false;  // the exit button was pressed at one of the progress points
 };
 
 const fs::path& Folder() {
@@ -202,6 +203,10 @@ Expected Model(const Settings& s, const std::vector<char>& input, const AudioFor
         for (int pass = 0; pass < s.loops; ++pass) part(ls, loopLength, false);
     }
     if (!cut && fade > 0) part(ls, fade, true);
+    // A file that ends before the first pass does tells no loop.
+    const int64_t framesWritten = static_cast<int64_t>(e.data.size()) / (int64_t{format.Channels} * to.bytes);
+    if (framesWritten < (introLength + loopLength) / frameBytes) e.loopTags.clear();
+    e.stopped = stopped;
     return e;
 }
 
@@ -324,7 +329,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (expected.refused != (outcome == ExtractOutcome::Refused)) Fail("refusal");
     if (outcome == ExtractOutcome::WriteFailed || outcome == ExtractOutcome::ReadFailed) Fail("a failure");
     const SampleEncoding encoding = OutputOf(s.encoding, values.Format.BytePerSample);
-    if (expected.refused) {
+    const bool stopped = outcome == ExtractOutcome::Stopped;
+    if (stopped && !expected.stopped) Fail("a stop without the exit button");
+    // A stopped fragment never replaces the complete earlier file.
+    if (expected.refused || stopped) {
         if (ReadAll(output) != earlier) Fail("the earlier file changed");
     } else if (s.flac) {
         CheckFlac(output, expected, values.Format, encoding);
