@@ -16,7 +16,6 @@
 
 namespace {
 
-// write() until everything is out; errno is set when it returns false.
 volatile std::sig_atomic_t stopSignalled = 0;
 
 // Whether a transfer that took less than it asked for was cut short by a stop signal; errno
@@ -27,6 +26,7 @@ bool CutByStopSignal() {
     return true;
 }
 
+// write() until everything is out; errno is set when it returns false.
 bool WriteAll(int fd, const char* data, size_t size, int64_t* at = nullptr) {
     while (size > 0) {
         // A stop signal ends a write blocked on a pipe nobody reads, whether it interrupts the
@@ -141,6 +141,8 @@ bool FileDescriptor::Reset() {
 }
 
 void NoteStopSignal() { stopSignalled = 1; }
+
+void ForgetStopSignal() { stopSignalled = 0; }
 
 std::string SystemReason(int error) { return error != 0 ? std::strerror(error) : ""; }
 

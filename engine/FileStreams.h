@@ -33,6 +33,8 @@ private:
 // Called from a stop signal's handler (async-signal-safe): from now on a read or write that a
 // signal cuts short ends as failed (EINTR) instead of waiting on, as on a pipe nobody serves.
 void NoteStopSignal();
+// Forgets a noted stop signal: the next run that catches stop signals starts afresh.
+void ForgetStopSignal();
 
 // The system's words for an errno value.
 std::string SystemReason(int error);

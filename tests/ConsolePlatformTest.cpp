@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ConsolePlatform.h"
+#include "FileStreams.h"
 #include "StopSignals.h"
 #include "TestFiles.h"
 #include "Unit1.h"
@@ -40,6 +41,21 @@ TEST(ConsolePlatform, CtrlCAndStopSignalsActAsTheExitButton) {
         EXPECT_EQ(err.str(), "dravolin: 中止しました。途中までのファイルを " + (dir / "out.wav") + " として残しました\n")
             << signal << ": a new name keeps the fragment, and a line says so";
     }
+}
+
+TEST(ConsolePlatform, AStopSignalBelongsToItsRunAlone) {
+    ScratchDir dir;
+    {
+        std::ostringstream err;
+        ConsolePlatform platform(err, false);
+        std::raise(SIGTERM);
+    }
+    // Later in the same process an input that ends early is cut short, not a failed read.
+    WriteBytes(dir / "in.bin", PatternBytes(10));
+    InputFile in = InputFile::Open(dir / "in.bin");
+    char into[100];
+    EXPECT_EQ(in.Read(into, sizeof into), 10u);
+    EXPECT_FALSE(in.ReadFailed());
 }
 
 TEST(ConsolePlatform, RedrawsProgressInPlaceOnATerminal) {

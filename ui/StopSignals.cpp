@@ -14,6 +14,7 @@ void OnStopSignal(int signal) {
 }  // namespace
 
 void CatchStopSignals(void (*handler)(int)) {
+    ForgetStopSignal();
     stopHandler = handler;
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
@@ -24,6 +25,7 @@ void CatchStopSignals(void (*handler)(int)) {
 
 void ReleaseStopSignals() {
     for (int signal : kStopSignals) std::signal(signal, SIG_DFL);
+    ForgetStopSignal();
 }
 
 void IgnoreWriteSignals() {
