@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "FakePlatform.h"
+#include "FormReading.h"
 #include "LoopStream.h"
 #include "SeamEditor.h"
 #include "TestFiles.h"

@@ -5,7 +5,6 @@
 #include <string>
 #include <variant>
 
-#include "DecimalReading.h"
 #include "LocalFiles.h"
 #include "LoopedWave.h"
 #include "TextCatalog.h"
@@ -52,26 +51,6 @@ void StartPreview(PreviewPlayer& player, const std::string& path) {
     if (player.Open()) player.Play();
 }
 
-ExtractJob JobFor(const ExtractRequest& request, const FormValues& values) {
-    ExtractJob job;
-    job.InputPath = request.InputPath;
-    job.OutputPath = request.OutputPath;
-    job.IntroStart = request.IntroStart;
-    job.IntroEnd = request.IntroEnd;
-    job.LoopStart = request.LoopStart;
-    job.LoopEnd = request.LoopEnd;
-    job.LoopCount = request.LoopCount;
-    job.FadeBytes = request.Fade ? int64_t{ReadDecimal(values.Text(ControlId::FadeTime))} * values.Format.BytePerSec : 0;
-    job.Format = values.Format;
-    job.Encoding = values.Encoding();
-    if (!request.Test) {  // a preview is a plain WAV file of its own few seconds
-        job.Options.LoopChunk = values.Checked(ControlId::LoopInfo);
-        job.Options.VorbisQuality = values.VorbisQuality;
-        job.Options.TargetSeconds = values.TargetSeconds;
-    }
-    return job;
-}
-
 TextId WhyNoLoopInfo(LoopGap gap) {
     switch (gap) {
     case LoopGap::NoPasses:
@@ -104,42 +83,42 @@ std::optional<TextId> OutputRefusalText(Refusal refusal) {
     }
 }
 
-void ShowRefusal(const JobRefusal& refusal, const ExtractRequest& request, Platform& platform) {
+void ShowRefusal(const JobRefusal& refusal, const ExtractJob& job, Platform& platform) {
     if (const std::optional<TextId> text = OutputRefusalText(refusal.Reason)) {
-        platform.MessageBox(Text(*text), Text(TextId::Error), {.Path = WholePath(request.OutputPath)});
+        platform.MessageBox(Text(*text), Text(TextId::Error), {.Path = WholePath(job.OutputPath)});
         return;
     }
     const std::string& reason = refusal.SystemReason;
     switch (refusal.Reason) {
     case Refusal::InputOpenFailed:
-        platform.MessageBox(Text(TextId::OpenFailed), request.InputPath,
-                            {.Path = WholePath(request.InputPath), .Reason = reason});
+        platform.MessageBox(Text(TextId::OpenFailed), job.InputPath,
+                            {.Path = WholePath(job.InputPath), .Reason = reason});
         break;
     case Refusal::OutputCreateFailed:
-        platform.MessageBox(Text(TextId::CannotCreateOutput), request.OutputPath,
-                            {.Path = WholePath(request.OutputPath), .Reason = reason});
+        platform.MessageBox(Text(TextId::CannotCreateOutput), job.OutputPath,
+                            {.Path = WholePath(job.OutputPath), .Reason = reason});
         break;
     case Refusal::NoOutputName:
         platform.MessageBox(Text(TextId::NoOutputName), Text(TextId::Error), {});
         break;
     case Refusal::BadIntroRange:
         platform.MessageBox(Text(TextId::BadPositions), "",
-                            {.Note = Text(TextId::IntroBackwards, {std::to_string(request.IntroStart),
-                                                                   std::to_string(request.IntroEnd)})});
+                            {.Note = Text(TextId::IntroBackwards, {std::to_string(job.IntroStart),
+                                                                   std::to_string(job.IntroEnd)})});
         break;
     case Refusal::BadLoopRange:
         platform.MessageBox(Text(TextId::BadPositions), "",
-                            {.Note = Text(TextId::LoopBackwards, {std::to_string(request.LoopStart),
-                                                                  std::to_string(request.LoopEnd)})});
+                            {.Note = Text(TextId::LoopBackwards, {std::to_string(job.LoopStart),
+                                                                  std::to_string(job.LoopEnd)})});
         break;
     default:  // told above
         break;
     }
 }
 
-std::string JobTextFor(const ExtractRequest& request, const FormValues& values) {
-    if (request.Test) return Text(TextId::TestJob);
-    return Text(TextId::JobNames, {values.Text(ControlId::LoadFromFile), values.Text(ControlId::SaveToFile)});
+std::string JobTextFor(const WindowJob& windowJob) {
+    if (windowJob.Preview) return Text(TextId::TestJob);
+    return Text(TextId::JobNames, {windowJob.InputName, windowJob.OutputName});
 }
 
 }  // namespace
@@ -158,26 +137,26 @@ void ShowProgress(const FormValues& values, Platform& platform, int64_t bytesDon
     platform.ProcessMessages();
 }
 
-ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Platform& platform) {
-    SamplePerSecChange(values);
+ExtractOutcome ExtractWave(const WindowJob& windowJob, FormValues& values, Platform& platform) {
+    const ExtractJob& job = windowJob.Job;
     ReleasePreview(platform.Player());
 
-    auto opened = OpenExtraction(JobFor(request, values));
+    auto opened = OpenExtraction(job);
     if (const JobRefusal* refusal = std::get_if<JobRefusal>(&opened)) {
-        ShowRefusal(*refusal, request, platform);
+        ShowRefusal(*refusal, job, platform);
         return ExtractOutcome::Refused;
     }
     OpenedExtraction& files = std::get<OpenedExtraction>(opened);
-    values.JobText = JobTextFor(request, values);
+    values.JobText = JobTextFor(windowJob);
     const int64_t dataSize = files.Plan.DataSize;
     // Why the loop asked for cannot be told in the file; empty when it can, or was not asked.
     const auto* loopGap = std::get_if<LoopGap>(&files.Plan.Loop);
     const std::string loopUntold =
-        loopGap && !request.Test && values.Checked(ControlId::LoopInfo) ? Text(WhyNoLoopInfo(*loopGap)) : std::string();
+        loopGap && job.Options.LoopChunk ? Text(WhyNoLoopInfo(*loopGap)) : std::string();
     // Why the file is shorter than the length asked for; empty when it is not.
     const std::string shortOfTarget =
         files.Plan.ShortOfTarget
-            ? Text(TextId::TargetLengthShort, {SecondsText(*values.TargetSeconds),
+            ? Text(TextId::TargetLengthShort, {SecondsText(*job.Options.TargetSeconds),
                                                SecondsText(static_cast<double>(dataSize) / files.Plan.Format.BytePerSec)})
             : std::string();
     std::optional<ConvertButtonsOff> buttonsOff(std::in_place, platform);
@@ -191,21 +170,21 @@ ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Pl
     case WriteStatus::WriteFailed:
         platform.SetCaption(Text(TextId::WriteFailed), CaptionKind::Plain);
         buttonsOff.reset();
-        platform.MessageBox(Text(TextId::WriteFailed), request.OutputPath,
-                            {.Path = WholePath(request.OutputPath), .Reason = outcome.SystemReason});
+        platform.MessageBox(Text(TextId::WriteFailed), job.OutputPath,
+                            {.Path = WholePath(job.OutputPath), .Reason = outcome.SystemReason});
         return ExtractOutcome::WriteFailed;
     case WriteStatus::ReadFailed:
         platform.SetCaption(Text(TextId::ReadFailed), CaptionKind::Plain);
         buttonsOff.reset();
-        platform.MessageBox(Text(TextId::ReadFailed), request.InputPath,
-                            {.Path = WholePath(request.InputPath), .Reason = outcome.SystemReason});
+        platform.MessageBox(Text(TextId::ReadFailed), job.InputPath,
+                            {.Path = WholePath(job.InputPath), .Reason = outcome.SystemReason});
         return ExtractOutcome::ReadFailed;
     case WriteStatus::CutShort:
         platform.SetCaption(Text(TextId::CutShort), CaptionKind::Warning);
         break;
     case WriteStatus::Stopped:
         platform.SetCaption(outcome.Discarded ? Text(TextId::StoppedEarlierFileLeft)
-                                              : Text(TextId::StoppedFragmentKept, {request.OutputPath}),
+                                              : Text(TextId::StoppedFragmentKept, {job.OutputPath}),
                             CaptionKind::Warning);
         break;
     case WriteStatus::Complete:
@@ -216,9 +195,9 @@ ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Pl
         platform.SetCaption(shortOfTarget, CaptionKind::Warning);
     }
     // A discarded file left an earlier one, which is not this test's.
-    if (request.Test && !outcome.Discarded) StartPreview(platform.Player(), request.OutputPath);
+    if (windowJob.Preview && !outcome.Discarded) StartPreview(platform.Player(), job.OutputPath);
     buttonsOff.reset();
-    if (!loopUntold.empty()) platform.MessageBox(Text(TextId::LoopInfoSkipped), request.OutputPath, {.Note = loopUntold});
+    if (!loopUntold.empty()) platform.MessageBox(Text(TextId::LoopInfoSkipped), job.OutputPath, {.Note = loopUntold});
     switch (outcome.Status) {
     case WriteStatus::CutShort:
         return ExtractOutcome::CutShort;

@@ -5,7 +5,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "AudioFormat.h"
@@ -113,10 +112,3 @@ private:
     std::map<uint64_t, Observer> subscribers_;
     uint64_t nextSubscriber_ = 1;
 };
-
-// The format of the raw data as typed: sample rate text, bits-per-sample text and the
-// channel item (0 stereo, 1 mono). Nothing is bounded; every width wraps as stored.
-AudioFormat DeriveAudioFormat(std::string_view samplePerSec, std::string_view bit, int channelIndex);
-
-// Derives Format from SamplePerSec, Bit and the channel choice.
-void SamplePerSecChange(FormValues& values);

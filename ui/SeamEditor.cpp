@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "DecimalReading.h"
+#include "FormReading.h"
 #include "TextCatalog.h"
-#include "Unit1.h"
 
 namespace {
 
@@ -94,10 +93,12 @@ void SeamEditor::Place(SeamMarker marker, int64_t frame) {
 }
 
 void SeamEditor::PinRelativePositions() {
-    const ResolvedPositions typed = TypedPositions(values_, input_.Length);
-    const int64_t bytes[] = {typed.IntroStart, typed.IntroEnd, typed.LoopStart, typed.LoopEnd};
+    const WindowPositions read = ReadPositions(values_);
+    const int32_t typed[] = {read.IntroStart, read.IntroEnd, read.LoopStart, read.LoopEnd};
+    const ResolvedPositions resolved = TypedPositions(values_, input_.Length);
+    const int64_t bytes[] = {resolved.IntroStart, resolved.IntroEnd, resolved.LoopStart, resolved.LoopEnd};
     for (const SeamMarker marker : kMarkers) {
-        if (ReadDecimal(EditText(marker)) >= 0) continue;
+        if (typed[static_cast<size_t>(marker)] >= 0) continue;
         values_.SetText(EditOf(marker), std::to_string(bytes[static_cast<size_t>(marker)]));
     }
 }

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include "FakePlatform.h"
+#include "FormReading.h"
 #include "MainWindow.h"
 #include "MusicGenerator.h"
 #include "SeamEditorWindow.h"
