@@ -4,8 +4,8 @@
 
 #include "FakePlatform.h"
 #include "FormReading.h"
+#include "MainForm.h"
 #include "TestFiles.h"
-#include "Unit1.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "ConsolePlatform.h"
+#include "MainForm.h"
 #include "StopSignals.h"
 #include "TestFiles.h"
-#include "Unit1.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "FakePlatform.h"
 #include "FormReading.h"
 #include "LoopStream.h"
+#include "MainForm.h"
 #include "SeamEditor.h"
 #include "TestFiles.h"
 #include "TextCatalog.h"
-#include "Unit1.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "LocalFiles.h"
 #include "LoopedWave.h"
+#include "RefusalWords.h"
 #include "TextCatalog.h"
 
 namespace {
@@ -63,55 +64,26 @@ TextId WhyNoLoopInfo(LoopGap gap) {
     return TextId::LoopInfoNotWholeFrames;
 }
 
-// The message of a refusal that concerns the output as a whole: its text, under "エラー".
-std::optional<TextId> OutputRefusalText(Refusal refusal) {
-    switch (refusal) {
-    case Refusal::SameFile:
-        return TextId::SameFile;
-    case Refusal::TooLarge:
-        return TextId::OutputTooLarge;
-    case Refusal::WidthNotEncodable:
-        return TextId::WidthNotEncodable;
-    case Refusal::RateNotEncodable:
-        return TextId::RateNotEncodable;
-    case Refusal::NotWholeFrames:
-        return TextId::NotWholeFrames;
-    case Refusal::EncodingMismatch:
-        return TextId::EncodingMismatch;
-    default:
-        return std::nullopt;
-    }
-}
-
+// A refusal's message box: captioned with the file it concerns, or as an error.
 void ShowRefusal(const JobRefusal& refusal, const ExtractJob& job, Platform& platform) {
-    if (const std::optional<TextId> text = OutputRefusalText(refusal.Reason)) {
-        platform.MessageBox(Text(*text), Text(TextId::Error), {.Path = WholePath(job.OutputPath)});
-        return;
-    }
+    const RefusalWords words = WordsFor(refusal.Reason, job);
     const std::string& reason = refusal.SystemReason;
     switch (refusal.Reason) {
     case Refusal::InputOpenFailed:
-        platform.MessageBox(Text(TextId::OpenFailed), job.InputPath,
-                            {.Path = WholePath(job.InputPath), .Reason = reason});
+        platform.MessageBox(words.Message, job.InputPath, {.Path = WholePath(job.InputPath), .Reason = reason});
         break;
     case Refusal::OutputCreateFailed:
-        platform.MessageBox(Text(TextId::CannotCreateOutput), job.OutputPath,
-                            {.Path = WholePath(job.OutputPath), .Reason = reason});
+        platform.MessageBox(words.Message, job.OutputPath, {.Path = WholePath(job.OutputPath), .Reason = reason});
         break;
     case Refusal::NoOutputName:
-        platform.MessageBox(Text(TextId::NoOutputName), Text(TextId::Error), {});
+        platform.MessageBox(words.Message, Text(TextId::Error), {});
         break;
     case Refusal::BadIntroRange:
-        platform.MessageBox(Text(TextId::BadPositions), "",
-                            {.Note = Text(TextId::IntroBackwards, {std::to_string(job.IntroStart),
-                                                                   std::to_string(job.IntroEnd)})});
-        break;
     case Refusal::BadLoopRange:
-        platform.MessageBox(Text(TextId::BadPositions), "",
-                            {.Note = Text(TextId::LoopBackwards, {std::to_string(job.LoopStart),
-                                                                  std::to_string(job.LoopEnd)})});
+        platform.MessageBox(words.Message, "", {.Note = words.Note});
         break;
-    default:  // told above
+    default:  // the output as a whole
+        platform.MessageBox(words.Message, Text(TextId::Error), {.Path = WholePath(job.OutputPath)});
         break;
     }
 }
@@ -167,43 +139,37 @@ ExtractOutcome ExtractWave(const WindowJob& windowJob, FormValues& values, Platf
     const WriteOutcome outcome = WriteLoopedWave(std::move(files), control);
 
     switch (outcome.Status) {
-    case WriteStatus::WriteFailed:
+    case ExtractOutcome::WriteFailed:
         platform.SetCaption(Text(TextId::WriteFailed), CaptionKind::Plain);
         buttonsOff.reset();
         platform.MessageBox(Text(TextId::WriteFailed), job.OutputPath,
                             {.Path = WholePath(job.OutputPath), .Reason = outcome.SystemReason});
         return ExtractOutcome::WriteFailed;
-    case WriteStatus::ReadFailed:
+    case ExtractOutcome::ReadFailed:
         platform.SetCaption(Text(TextId::ReadFailed), CaptionKind::Plain);
         buttonsOff.reset();
         platform.MessageBox(Text(TextId::ReadFailed), job.InputPath,
                             {.Path = WholePath(job.InputPath), .Reason = outcome.SystemReason});
         return ExtractOutcome::ReadFailed;
-    case WriteStatus::CutShort:
+    case ExtractOutcome::CutShort:
         platform.SetCaption(Text(TextId::CutShort), CaptionKind::Warning);
         break;
-    case WriteStatus::Stopped:
+    case ExtractOutcome::Stopped:
         platform.SetCaption(outcome.Discarded ? Text(TextId::StoppedEarlierFileLeft)
                                               : Text(TextId::StoppedFragmentKept, {job.OutputPath}),
                             CaptionKind::Warning);
         break;
-    case WriteStatus::Complete:
+    case ExtractOutcome::Refused:  // not an outcome of the writing
+    case ExtractOutcome::Complete:
         platform.SetCaption(Text(TextId::AppTitle), CaptionKind::Plain);
         break;
     }
-    if (!shortOfTarget.empty() && outcome.Status == WriteStatus::Complete) {
+    if (!shortOfTarget.empty() && outcome.Status == ExtractOutcome::Complete) {
         platform.SetCaption(shortOfTarget, CaptionKind::Warning);
     }
     // A discarded file left an earlier one, which is not this test's.
     if (windowJob.Preview && !outcome.Discarded) StartPreview(platform.Player(), job.OutputPath);
     buttonsOff.reset();
     if (!loopUntold.empty()) platform.MessageBox(Text(TextId::LoopInfoSkipped), job.OutputPath, {.Note = loopUntold});
-    switch (outcome.Status) {
-    case WriteStatus::CutShort:
-        return ExtractOutcome::CutShort;
-    case WriteStatus::Stopped:
-        return ExtractOutcome::Stopped;
-    default:
-        return ExtractOutcome::Complete;
-    }
+    return outcome.Status;
 }

@@ -76,9 +76,15 @@ public:
     void SelectChannel(int index);
     void ChooseChannel(int index);
 
+    // The window's own fields, beside what its controls hold; writing them tells nobody.
+    // Whether a running job may go on: the exit button, the close box and Ctrl-C make it false.
     bool KeepRunning = true;
+    // The progress caption's first words: "変換中", or a task file's caption line.
     std::string CaptText;
+    // The progress caption's last words: the running job's file names, or that it is a test.
     std::string JobText;
+    // The format SamplePerSec, Bit and the channel choice derive (SamplePerSecChange), which
+    // the seconds labels count in.
     AudioFormat Format;
     // Set by the command line and task files only: a length that chooses the loop count of
     // each capture instead of UpDown1, and the quality of Ogg Vorbis outputs.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "FormReading.h"
+#include "RefusalWords.h"
 #include "TextCatalog.h"
 
 namespace {
@@ -231,19 +232,9 @@ std::variant<LoopStream, std::string> SeamEditor::OpenPlayStream(bool fromLeadIn
     auto opened = LoopStream::Open(job, fromLeadIn ? std::optional(LeadInFrames()) : std::nullopt);
     if (LoopStream* stream = std::get_if<LoopStream>(&opened)) return std::move(*stream);
     const JobRefusal& refusal = std::get<JobRefusal>(opened);
-    std::string why;
-    switch (refusal.Reason) {
-    case Refusal::BadIntroRange:
-        why = Text(TextId::IntroBackwards, {std::to_string(job.IntroStart), std::to_string(job.IntroEnd)});
-        break;
-    case Refusal::BadLoopRange:
-        why = Text(TextId::LoopBackwards, {std::to_string(job.LoopStart), std::to_string(job.LoopEnd)});
-        break;
-    default:  // the input would not open: the only other refusal of a stream
-        why = Text(TextId::OpenFailed);
-        if (!refusal.SystemReason.empty()) why += ": " + refusal.SystemReason;
-        break;
-    }
+    const RefusalWords words = WordsFor(refusal.Reason, job);
+    std::string why = words.Note.empty() ? words.Message : words.Note;
+    if (!refusal.SystemReason.empty()) why += ": " + refusal.SystemReason;
     return Text(TextId::CannotPlay, {why});
 }
 
