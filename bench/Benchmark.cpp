@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ConsolePlatform.h"
-#include "Unit1.h"
+#include "MainForm.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
-    CLI::App app("Turns raw PCM sound inside another file into a looping WAV file.", "dravolin");
+    CLI::App app("Turns raw PCM sound inside another file into a looping WAV, FLAC or Ogg file.", "dravolin");
     app.footer("Without arguments, dravolin opens its window.");
     app.set_version_flag("--version", "dravolin " DRAVOLIN_VERSION);
     app.require_subcommand(1);

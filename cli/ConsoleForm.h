@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "ConsolePlatform.h"
-#include "Unit1.h"
+#include "MainForm.h"
 
 // The window on a terminal: the console platform, the form over it, and Ctrl-C wired to
 // the exit button. Progress is drawn only when standard error is a terminal.

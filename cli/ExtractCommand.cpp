@@ -3,9 +3,9 @@
 #include "ConsoleForm.h"
 
 void ExtractCommand::AddTo(CLI::App& app) {
-    command_ = app.add_subcommand("extract", "Write one looping WAV file from raw PCM bytes");
+    command_ = app.add_subcommand("extract", "Write one looping WAV, FLAC or Ogg file from raw PCM bytes");
     command_->add_option("INPUT", Input, "File holding the raw sound data")->required();
-    command_->add_option("OUTPUT", Output, "WAV file to write")->required();
+    command_->add_option("OUTPUT", Output, "WAV, FLAC or Ogg file to write, as its extension says")->required();
     command_->add_option("--start", Start, "Intro start, a byte position (negative: from the end)")->capture_default_str();
     command_->add_option("--end", End, "Intro end, not included (-1: the input's end)")->capture_default_str();
     command_->add_option("--loop-start", LoopStart, "Loop start, a byte position")->capture_default_str();

@@ -5,10 +5,10 @@
 #include "ConsoleForm.h"
 
 void TaskCommand::AddTo(CLI::App& app) {
-    command_ = app.add_subcommand("task", "Run a task file: one WAV file for each of its data lines");
+    command_ = app.add_subcommand("task", "Run a task file: one WAV, FLAC or Ogg file for each of its data lines");
     command_->add_option("TASKFILE", TaskFile, "The task file")->required();
     command_->add_option("--in", InputFolder, "Folder of the input files the task file names (default: here)");
-    command_->add_option("--out", OutputFolder, "Folder the WAV files go to (default: here)");
+    command_->add_option("--out", OutputFolder, "Folder the WAV, FLAC or Ogg files go to (default: here)");
     command_->add_flag("--quiet", Quiet, "No completion notice");
     Job.AddTo(*command_);
 }

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int64_t kProgressInterval = 65536;
 
-enum class SegmentResult { Complete, Stopped, CutShort, ReadFailed, WriteFailed };
-
 // Where the data bytes of an extraction go. The copy fills the free space it is given and
 // hands over what it filled, in order.
 class DataSink {
@@ -139,14 +137,14 @@ public:
 
     // Moves count units of unitBytes from start. base is the number of data bytes planned
     // before this segment; it serves only the progress points.
-    SegmentResult Transfer(int64_t start, int64_t count, int unitBytes, int64_t base, const UnitShaper& shape) {
-        if (!control_.KeepGoing()) return SegmentResult::Stopped;
-        if (!in_.Seek(start)) return SegmentResult::CutShort;
+    ExtractOutcome Transfer(int64_t start, int64_t count, int unitBytes, int64_t base, const UnitShaper& shape) {
+        if (!control_.KeepGoing()) return ExtractOutcome::Stopped;
+        if (!in_.Seek(start)) return ExtractOutcome::CutShort;
         const auto unit = static_cast<size_t>(unitBytes);
         int64_t remaining = count;
         while (remaining > 0) {
             std::span<char> room = out_.FreeSpace(unit);
-            if (out_.Failed()) return SegmentResult::WriteFailed;
+            if (out_.Failed()) return ExtractOutcome::WriteFailed;
             const auto wanted =
                 static_cast<size_t>(std::min<int64_t>(remaining, static_cast<int64_t>(room.size() / unit)));
             const size_t got = in_.Read(room.data(), wanted * unit) / unit;
@@ -160,16 +158,16 @@ public:
                 remaining -= static_cast<int64_t>(step);
                 if (static_cast<int64_t>(step) == toPoint) {
                     control_.Progress(base + (count - remaining) * unitBytes);
-                    if (!control_.KeepGoing()) return SegmentResult::Stopped;
+                    if (!control_.KeepGoing()) return ExtractOutcome::Stopped;
                 }
             }
-            if (got < wanted) return in_.ReadFailed() ? SegmentResult::ReadFailed : SegmentResult::CutShort;
+            if (got < wanted) return in_.ReadFailed() ? ExtractOutcome::ReadFailed : ExtractOutcome::CutShort;
         }
-        return SegmentResult::Complete;
+        return ExtractOutcome::Complete;
     }
 
     // Bytes as they are; samples that must be converted go whole.
-    SegmentResult Copy(const Segment& segment, const ExtractionPlan& plan, int64_t base) {
+    ExtractOutcome Copy(const Segment& segment, const ExtractionPlan& plan, int64_t base) {
         if (!plan.Source) return Transfer(segment.Start, segment.Length, 1, base, nullptr);
         const int sampleBytes = SampleBytes(plan.Output);
         auto convert = [&plan](std::span<char> samples, int64_t) { ConvertSamples(samples, *plan.Source, plan.Output); };
@@ -178,7 +176,7 @@ public:
 
     // Sample k of n is scaled by (n - k) / n (integers: the product formed exactly, the
     // quotient truncated toward zero): the last sample written is 0.
-    SegmentResult Fade(const Segment& segment, const ExtractionPlan& plan, int64_t base) {
+    ExtractOutcome Fade(const Segment& segment, const ExtractionPlan& plan, int64_t base) {
         const SampleEncoding encoding = plan.Output;
         const int sampleBytes = SampleBytes(encoding);
         const int64_t n = segment.Length / sampleBytes;
@@ -201,18 +199,18 @@ private:
 };
 
 // Copies the segments in order; after a cut intro nothing more, after a cut pass no fade.
-SegmentResult WriteSegments(const ExtractionPlan& plan, SegmentWriter& writer) {
-    SegmentResult result = SegmentResult::Complete;
+ExtractOutcome WriteSegments(const ExtractionPlan& plan, SegmentWriter& writer) {
+    ExtractOutcome result = ExtractOutcome::Complete;
     int64_t base = 0;
     for (const Segment& segment : plan.Segments) {
-        if (segment.Kind == SegmentKind::Fade && result == SegmentResult::CutShort) break;
-        const SegmentResult last =
+        if (segment.Kind == SegmentKind::Fade && result == ExtractOutcome::CutShort) break;
+        const ExtractOutcome last =
             segment.Kind == SegmentKind::Fade ? writer.Fade(segment, plan, base) : writer.Copy(segment, plan, base);
         base += segment.Length;
-        if (last == SegmentResult::Complete) continue;
-        if (last == SegmentResult::Stopped && result == SegmentResult::CutShort) break;  // it was cut all the same
+        if (last == ExtractOutcome::Complete) continue;
+        if (last == ExtractOutcome::Stopped && result == ExtractOutcome::CutShort) break;  // it was cut all the same
         result = last;
-        if (last != SegmentResult::CutShort || segment.Kind == SegmentKind::Intro) break;
+        if (last != ExtractOutcome::CutShort || segment.Kind == SegmentKind::Intro) break;
     }
     return result;
 }
@@ -230,22 +228,6 @@ bool HoldsTheFirstPass(const ExtractionPlan& plan, int64_t written) {
     return !loop || written >= (loop->StartFrame + loop->LengthFrames) * frameBytes;
 }
 
-WriteStatus StatusOf(SegmentResult result) {
-    switch (result) {
-    case SegmentResult::Stopped:
-        return WriteStatus::Stopped;
-    case SegmentResult::CutShort:
-        return WriteStatus::CutShort;
-    case SegmentResult::ReadFailed:
-        return WriteStatus::ReadFailed;
-    case SegmentResult::WriteFailed:
-        return WriteStatus::WriteFailed;
-    case SegmentResult::Complete:
-        break;
-    }
-    return WriteStatus::Complete;
-}
-
 }  // namespace
 
 WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control) {
@@ -253,22 +235,22 @@ WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control)
     OutputFile& output = files.Output;
     const std::unique_ptr<DataSink> sink = SinkFor(output, plan);
     SegmentWriter writer(files.Input, *sink, control);
-    const SegmentResult result = WriteSegments(plan, writer);
+    const ExtractOutcome result = WriteSegments(plan, writer);
     files.Input.Close();
-    const std::string readFailure = result == SegmentResult::ReadFailed ? files.Input.FailureReason() : std::string();
+    const std::string readFailure = result == ExtractOutcome::ReadFailed ? files.Input.FailureReason() : std::string();
 
     // A file whose writing failed is never finished: it goes, and an earlier one stays.
-    if (result == SegmentResult::WriteFailed) return {WriteStatus::WriteFailed, sink->FailureReason()};
+    if (result == ExtractOutcome::WriteFailed) return {ExtractOutcome::WriteFailed, sink->FailureReason()};
     // Nor one whose input failed, nor a stopped one where a file of its name stands: what
     // was there is worth more than a fragment. What was written in place stays.
     if (output.UnderTemporaryName() &&
-        (result == SegmentResult::ReadFailed || (result == SegmentResult::Stopped && output.EarlierFileStands()))) {
+        (result == ExtractOutcome::ReadFailed || (result == ExtractOutcome::Stopped && output.EarlierFileStands()))) {
         output.Abandon();
-        return {StatusOf(result), readFailure, true};
+        return {result, readFailure, true};
     }
     if (!sink->End(writer.Written(), HoldsTheFirstPass(plan, writer.Written()))) {
-        return {WriteStatus::WriteFailed, sink->FailureReason()};
+        return {ExtractOutcome::WriteFailed, sink->FailureReason()};
     }
-    if (!output.Finish()) return {WriteStatus::WriteFailed, output.FailureReason()};
-    return {StatusOf(result), readFailure};
+    if (!output.Finish()) return {ExtractOutcome::WriteFailed, output.FailureReason()};
+    return {result, readFailure};
 }

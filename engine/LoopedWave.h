@@ -14,8 +14,11 @@ struct CopyControl {
     std::function<bool()> KeepGoing;
 };
 
-enum class WriteStatus {
-    Complete,
+// How an extraction ended. WriteLoopedWave gives every value but Refused, which stands for
+// a job refused before anything was written (OpenExtraction's JobRefusal).
+enum class ExtractOutcome {
+    Refused,      // nothing was written; the refusal says why
+    Complete,     // every planned byte written
     Stopped,      // KeepGoing said no; what was written ends properly, unless it was discarded
     CutShort,     // the input ended before a segment did
     ReadFailed,   // the input could not be read; what was written is discarded
@@ -23,7 +26,7 @@ enum class WriteStatus {
 };
 
 struct WriteOutcome {
-    WriteStatus Status = WriteStatus::Complete;
+    ExtractOutcome Status = ExtractOutcome::Complete;
     std::string SystemReason;  // why a read or a write failed, in the system's words
     // What was written is gone and the name holds what it held before: an earlier file, or
     // nothing.

@@ -16,7 +16,7 @@
 
 #include "FakePlatform.h"
 #include "FuzzFolder.h"
-#include "Unit1.h"
+#include "MainForm.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "FakePlatform.h"
 #include "FlacDecoding.h"
 #include "FuzzFolder.h"
-#include "Unit1.h"
+#include "MainForm.h"
 #include "encoders/VorbisReader.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "FakePlatform.h"
+#include "MainForm.h"
 #include "TaskLine.h"
-#include "Unit1.h"
 
 namespace {
 

@@ -11,6 +11,28 @@
 
 namespace {
 
+std::optional<TaskType> TypeOf(const std::string& mode) {
+    switch (mode.front()) {
+    case 'b':
+    case 'B':
+        return TaskType::BlockUnits;
+    case 'l':
+    case 'L':
+        return TaskType::RelativeToStart;
+    case 'p':
+    case 'P':
+        return TaskType::ChainFromPrevious;
+    case 'n':
+    case 'N':
+        return TaskType::NoLoops;
+    case 'r':
+    case 'R':
+        return TaskType::RestoreLoops;
+    default:
+        return std::nullopt;
+    }
+}
+
 using Fields = std::vector<ScannedField>;
 
 // A line's text: UTF-8 when the whole line reads as UTF-8 or comes from a UTF-16 file,
@@ -86,7 +108,7 @@ TaskLine ParseTaskLine(std::string_view piece, LineEncoding encoding) {
         if (!named) return RefusedLine{LineFault::UnknownEncoding};
         return FormatLine{f[0].Number, f[1].Number, f[2].Text, named};
     }
-    if (Fields f = ScanPattern(piece, "type=%s"); f.size() == 1) return TypeLine{f[0].Text};
+    if (Fields f = ScanPattern(piece, "type=%s"); f.size() == 1) return TypeLine{f[0].Text, TypeOf(f[0].Text)};
     if (Fields f = ScanPattern(piece, "/conv\t%s\t%d\t%s\t%d\t%s"); f.size() == 5) {
         if (const auto fault = Fault(f, {0, 2, 4}, text)) return RefusedLine{*fault};
         return JoinLine{f[0].Text, f[1].Number, f[2].Text, f[3].Number, f[4].Text};

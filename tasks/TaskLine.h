@@ -31,8 +31,18 @@ struct FormatLine {
     std::optional<SampleEncoding> Encoding{};  // an optional fourth word: s16be, f32le, …
 };
 
+// What a type line sets, named by the first letter of its word in either case.
+enum class TaskType {
+    BlockUnits,         // b: the numbers count sample frames, not bytes
+    RelativeToStart,    // l: the end and the loop count from the line's start
+    ChainFromPrevious,  // p: as l, and each start counts from the previous line's end
+    NoLoops,            // n: no loop passes and no fade
+    RestoreLoops,       // r: the loop count and the fade as the run found them
+};
+
 struct TypeLine {
     std::string Mode;
+    std::optional<TaskType> Type{};  // none: a letter that sets nothing
 };
 
 struct JoinLine {

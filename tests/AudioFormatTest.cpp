@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FormValues.h"
+#include "FormReading.h"
 
 TEST(DeriveAudioFormat, FollowsTheTexts) {
     const struct {

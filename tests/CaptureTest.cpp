@@ -3,8 +3,9 @@
 #include <filesystem>
 
 #include "FakePlatform.h"
+#include "FormReading.h"
+#include "MainForm.h"
 #include "TestFiles.h"
-#include "Unit1.h"
 
 namespace {
 
@@ -56,26 +57,28 @@ TEST_F(CaptureTest, PreviewWindowsSurroundTheTypedPositions) {
         {ControlId::L_Test, 3000000 - w, 3000000, 5000000, 5000000 + w, 1},
     };
     for (const auto& c : cases) {
-        ExtractRequest r;
-        ASSERT_TRUE(form.BuildRequest(c.button, r));
+        const std::optional<WindowJob> job = form.JobFor(c.button);
+        ASSERT_TRUE(job);
+        const ExtractJob& r = job->Job;
         EXPECT_EQ(r.InputPath, "input.bin") << "a test joins the texts as they stand";
         EXPECT_TRUE(r.OutputPath.ends_with("/temp.wav")) << r.OutputPath;
         EXPECT_NE(r.OutputPath, std::filesystem::absolute("temp.wav").string()) << "never the current folder's";
-        EXPECT_EQ((std::vector<int32_t>{r.IntroStart, r.IntroEnd, r.LoopStart, r.LoopEnd, r.LoopCount}),
-                  (std::vector<int32_t>{c.s, c.e, c.ls, c.le, c.loops}));
-        EXPECT_FALSE(r.Fade);
-        EXPECT_TRUE(r.Test);
+        EXPECT_EQ((std::vector<int64_t>{r.IntroStart, r.IntroEnd, r.LoopStart, r.LoopEnd, r.LoopCount}),
+                  (std::vector<int64_t>{c.s, c.e, c.ls, c.le, c.loops}));
+        EXPECT_EQ(r.FadeBytes, 0);
+        EXPECT_TRUE(job->Preview);
     }
 }
 
 TEST_F(CaptureTest, PreviewWindowsWrapIn32Bits) {
     SetPositions("2147483000", "0", "0", "0");
-    ExtractRequest r;
-    ASSERT_TRUE(form.BuildRequest(ControlId::StartTest, r));
-    EXPECT_EQ(r.IntroEnd, static_cast<int32_t>(2147483000u + 882000u));
+    std::optional<WindowJob> r = form.JobFor(ControlId::StartTest);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Job.IntroEnd, static_cast<int32_t>(2147483000u + 882000u));
     values.SetText(ControlId::SamplePerSec, "0");
-    ASSERT_TRUE(form.BuildRequest(ControlId::EndTest, r));
-    EXPECT_EQ(r.IntroStart, r.IntroEnd) << "BytePerSec 0 makes every window empty";
+    r = form.JobFor(ControlId::EndTest);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->Job.IntroStart, r->Job.IntroEnd) << "BytePerSec 0 makes every window empty";
 }
 
 TEST_F(CaptureTest, CaptureTakesTheWindowsValues) {
@@ -83,27 +86,50 @@ TEST_F(CaptureTest, CaptureTakesTheWindowsValues) {
     values.SetText(ControlId::SaveToFile, "o.wav");
     values.SetLoopCount(7);
     values.SetChecked(ControlId::FadeCheck, false);
-    ExtractRequest r;
-    ASSERT_TRUE(form.BuildRequest(ControlId::None, r));
-    EXPECT_EQ((std::vector<int32_t>{r.IntroStart, r.IntroEnd, r.LoopStart, r.LoopEnd, r.LoopCount}),
-              (std::vector<int32_t>{12, 0, -5, 7, 7}));
+    const std::optional<WindowJob> job = form.JobFor(ControlId::None);
+    ASSERT_TRUE(job);
+    const ExtractJob& r = job->Job;
+    EXPECT_EQ((std::vector<int64_t>{r.IntroStart, r.IntroEnd, r.LoopStart, r.LoopEnd, r.LoopCount}),
+              (std::vector<int64_t>{12, 0, -5, 7, 7}));
     EXPECT_EQ(r.OutputPath, "o.wav");
-    EXPECT_FALSE(r.Fade);
-    EXPECT_FALSE(r.Test);
+    EXPECT_EQ(r.FadeBytes, 0);
+    EXPECT_FALSE(job->Preview);
+}
+
+TEST_F(CaptureTest, OnlyTheCaptureTakesTheFadeAndTheOutputOptions) {
+    values.SetChecked(ControlId::LoopInfo, true);
+    values.SetText(ControlId::FadeTime, "2");
+    values.SetText(ControlId::Bit, "24");
+    values.SetEncoding(SampleEncoding::S24BE);
+    values.VorbisQuality = 0.3f;
+    values.TargetSeconds = 12.0;
+    const ExtractJob capture = form.JobFor(ControlId::Button1)->Job;
+    EXPECT_EQ(capture.FadeBytes, 2 * 264600);
+    EXPECT_TRUE(capture.Options.LoopChunk);
+    EXPECT_EQ(capture.Options.VorbisQuality, 0.3f);
+    EXPECT_EQ(capture.Options.TargetSeconds, 12.0);
+    for (const ControlId button : {ControlId::StartTest, ControlId::EndTest, ControlId::L_StartTest,
+                                   ControlId::L_EndTest, ControlId::L_Test}) {
+        const ExtractJob preview = form.JobFor(button)->Job;
+        EXPECT_EQ(preview.Format, capture.Format) << "the samples are read alike";
+        EXPECT_EQ(preview.Encoding, capture.Encoding);
+        EXPECT_EQ(preview.FadeBytes, 0) << "a preview is a plain WAV file of its own seconds";
+        EXPECT_FALSE(preview.Options.LoopChunk);
+        EXPECT_FALSE(preview.Options.TargetSeconds);
+    }
 }
 
 TEST_F(CaptureTest, TwoWindowsNeverShareAPreviewFile) {
     FakePlatform otherPlatform;
     TForm1 other(otherPlatform);
-    ExtractRequest a, b;
-    ASSERT_TRUE(form.BuildRequest(ControlId::StartTest, a));
-    ASSERT_TRUE(other.BuildRequest(ControlId::StartTest, b));
-    EXPECT_NE(a.OutputPath, b.OutputPath);
+    const std::optional<WindowJob> a = form.JobFor(ControlId::StartTest);
+    const std::optional<WindowJob> b = other.JobFor(ControlId::StartTest);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a->Job.OutputPath, b->Job.OutputPath);
 }
 
 TEST_F(CaptureTest, OtherSendersDoNothing) {
-    ExtractRequest r;
-    EXPECT_FALSE(form.BuildRequest(ControlId::Button2, r));
+    EXPECT_FALSE(form.JobFor(ControlId::Button2));
     form.Button1Click(ControlId::Label3);
     EXPECT_TRUE(platform.player.calls.empty());
     EXPECT_TRUE(platform.messages.empty());

@@ -6,9 +6,9 @@
 
 #include "ConsolePlatform.h"
 #include "FileStreams.h"
+#include "MainForm.h"
 #include "StopSignals.h"
 #include "TestFiles.h"
-#include "Unit1.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "DecimalReading.h"
 #include "ExtractWave.h"
 #include "FakePlatform.h"
+#include "FormReading.h"
 #include "SamplerLoop.h"
 #include "TestFiles.h"
 
@@ -30,11 +31,27 @@ protected:
         WriteBytes(in, input);
     }
 
-    ExtractRequest Request(int32_t s, int32_t e, int32_t ls, int32_t le, int32_t loops, bool fade = false) const {
-        return {in, out, s, e, ls, le, loops, fade, false};
+    // A capture as the window makes it of the values (format, fade time, output options), of
+    // these files and positions.
+    WindowJob Job(const std::string& from, const std::string& to, int32_t s, int32_t e, int32_t ls = 0, int32_t le = 0,
+                  int32_t loops = 0, bool fade = false) const {
+        WindowJob job = *ReadWindowJob(values, ControlId::Button1, {});
+        job.Job.InputPath = from;
+        job.Job.OutputPath = to;
+        job.Job.IntroStart = s;
+        job.Job.IntroEnd = e;
+        job.Job.LoopStart = ls;
+        job.Job.LoopEnd = le;
+        job.Job.LoopCount = loops;
+        job.Job.FadeBytes = fade ? ReadFadeBytes(values) : 0;
+        return job;
     }
 
-    ExtractOutcome Run(const ExtractRequest& request) { return ExtractWave(request, values, host); }
+    WindowJob Request(int32_t s, int32_t e, int32_t ls, int32_t le, int32_t loops, bool fade = false) const {
+        return Job(in, out, s, e, ls, le, loops, fade);
+    }
+
+    ExtractOutcome Run(const WindowJob& request) { return ExtractWave(request, values, host); }
 
     // The sample data, after checking that the header's sizes say what the file holds.
     std::vector<char> Data() const {
@@ -136,23 +153,23 @@ TEST_F(ExtractWaveTest, RefusesBadRequestsBeforeAnyOutputExists) {
     MakeInput(1000);
     std::filesystem::create_hard_link(in, dir / "link.bin");
     const struct {
-        ExtractRequest request;
+        WindowJob request;
         std::string text;
         std::string caption;
         const char* what;
     } cases[] = {
-        {{dir / "missing.bin", out, 0, 10, 0, 0, 0, false, false}, "ファイルのオープンに失敗", dir / "missing.bin",
+        {Job(dir / "missing.bin", out, 0, 10), "ファイルのオープンに失敗", dir / "missing.bin",
          "missing input"},
-        {{dir.Path().string(), out, 0, 10, 0, 0, 0, false, false}, "ファイルのオープンに失敗", dir.Path().string(),
+        {Job(dir.Path().string(), out, 0, 10), "ファイルのオープンに失敗", dir.Path().string(),
          "a folder as input"},
-        {{in, "", 0, 10, 0, 0, 0, false, false}, "出力ファイル名がありません", "エラー", "empty output"},
-        {{in, out, 10, 5, 0, 0, 0, false, false}, "位置が何か変ですよ", "", "intro backwards"},
-        {{in, out, 0, 5, 10, 5, 1, false, false}, "位置が何か変ですよ", "", "loop backwards with a pass"},
-        {{in, dir / "link.bin", 0, 10, 0, 0, 0, false, false}, "入力ファイルと出力ファイルが同じです", "エラー",
+        {Job(in, "", 0, 10), "出力ファイル名がありません", "エラー", "empty output"},
+        {Job(in, out, 10, 5), "位置が何か変ですよ", "", "intro backwards"},
+        {Job(in, out, 0, 5, 10, 5, 1), "位置が何か変ですよ", "", "loop backwards with a pass"},
+        {Job(in, dir / "link.bin", 0, 10), "入力ファイルと出力ファイルが同じです", "エラー",
          "the same file by another name"},
-        {{in, dir / "no-such-folder/out.wav", 0, 10, 0, 0, 0, false, false}, "出力ファイルを作成できません",
+        {Job(in, dir / "no-such-folder/out.wav", 0, 10), "出力ファイルを作成できません",
          dir / "no-such-folder/out.wav", "output cannot be created"},
-        {{in, out, -2147483647, 2147483647, 0, 0, 0, false, false}, "出力ファイルが大きすぎます", "エラー",
+        {Job(in, out, -2147483647, 2147483647), "出力ファイルが大きすぎます", "エラー",
          "an intro longer than 32 bits can count"},
     };
     for (const auto& c : cases) {
@@ -264,8 +281,8 @@ TEST_F(ExtractWaveTest, AStopLeavesAnEarlierFileAsItWas) {
         WriteBytes(out, PatternBytes(7));
         fresh.onProcessMessages = [this] { values.KeepRunning = false; };
         values.KeepRunning = true;
-        ExtractRequest request = Request(0, 300000, 0, 0, 0);
-        request.Test = test;
+        WindowJob request = Request(0, 300000, 0, 0, 0);
+        request.Preview = test;
         EXPECT_EQ(ExtractWave(request, values, fresh), ExtractOutcome::Stopped) << test;
         EXPECT_EQ(ReadBytes(out), PatternBytes(7)) << test << ": the complete earlier file, not a fragment";
         EXPECT_TRUE(Leftovers().empty()) << test;
@@ -322,8 +339,8 @@ TEST_F(ExtractWaveTest, AnUnexpectedErrorStillBringsTheButtonsBack) {
 TEST_F(ExtractWaveTest, ATestPlaysItsFileAfterClosingIt) {
     MakeInput(1000);
     host.player.mode = PlayerMode::Playing;
-    ExtractRequest request = Request(0, 100, 0, 0, 0);
-    request.Test = true;
+    WindowJob request = Request(0, 100, 0, 0, 0);
+    request.Preview = true;
     ASSERT_EQ(Run(request), ExtractOutcome::Complete);
     EXPECT_EQ(values.JobText, "テスト変換中");
     EXPECT_EQ(host.player.calls,
@@ -353,8 +370,8 @@ TEST_F(ExtractWaveTest, ReleasesThePreviewByItsMode) {
 TEST_F(ExtractWaveTest, AFailedOpenStillEnablesTheButtons) {
     MakeInput(100);
     host.player.openSucceeds = false;
-    ExtractRequest request = Request(0, 10, 0, 0, 0);
-    request.Test = true;
+    WindowJob request = Request(0, 10, 0, 0, 0);
+    request.Preview = true;
     Run(request);
     EXPECT_EQ(host.player.calls, (std::vector<std::string>{"Mode", "FileName=" + out, "Open"}));
     EXPECT_TRUE(host.enabled[ControlId::L_Test]);
@@ -364,7 +381,7 @@ TEST_F(ExtractWaveTest, AFailingWriteIsReportedAndNeverSuccess) {
     MakeInput(3 << 20);
     for (int32_t length : {100, 3 << 20}) {  // caught at the close, and in the middle of the copy
         FakePlatform fresh;
-        const ExtractRequest request{in, "/dev/full", 0, length, 0, 0, 0, false, false};
+        const WindowJob request = Job(in, "/dev/full", 0, length);
         EXPECT_EQ(ExtractWave(request, values, fresh), ExtractOutcome::WriteFailed);
         EXPECT_EQ(fresh.messages,
                   (std::vector<ShownMessage>{{"ファイルの書き込みに失敗しました", "/dev/full"}}));
@@ -392,7 +409,7 @@ TEST_F(ExtractWaveTest, AReadErrorIsNotAnInputThatEndedAndReplacesNothing) {
         std::filesystem::remove(out);
         if (earlier) WriteBytes(out, PatternBytes(7));
         // The process's own memory reads as a file that fails at its first byte.
-        const ExtractRequest request{"/proc/self/mem", out, 0, 100, 0, 0, 0, false, false};
+        const WindowJob request = Job("/proc/self/mem", out, 0, 100);
         EXPECT_EQ(ExtractWave(request, values, fresh), ExtractOutcome::ReadFailed);
         EXPECT_EQ(fresh.messages, (std::vector<ShownMessage>{{"ファイルの読み込みに失敗しました", "/proc/self/mem"}}));
         EXPECT_EQ(fresh.details, std::vector<std::string>{"Input/output error"});
@@ -408,9 +425,9 @@ TEST_F(ExtractWaveTest, AReadErrorIsNotAnInputThatEndedAndReplacesNothing) {
 
 TEST_F(ExtractWaveTest, RefusalsGiveTheSystemsReason) {
     MakeInput(100);
-    EXPECT_EQ(Run({dir / "missing.bin", out, 0, 10, 0, 0, 0, false, false}), ExtractOutcome::Refused);
-    EXPECT_EQ(Run({in, dir / "none/out.wav", 0, 10, 0, 0, 0, false, false}), ExtractOutcome::Refused);
-    EXPECT_EQ(Run({in, dir.Path().string(), 0, 10, 0, 0, 0, false, false}), ExtractOutcome::Refused);
+    EXPECT_EQ(Run(Job(dir / "missing.bin", out, 0, 10)), ExtractOutcome::Refused);
+    EXPECT_EQ(Run(Job(in, dir / "none/out.wav", 0, 10)), ExtractOutcome::Refused);
+    EXPECT_EQ(Run(Job(in, dir.Path().string(), 0, 10)), ExtractOutcome::Refused);
     EXPECT_EQ(host.details,
               (std::vector<std::string>{"No such file or directory", "No such file or directory", "Is a directory"}));
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "FormReading.h"
 #include "FormValues.h"
 
 namespace {

@@ -120,9 +120,8 @@ TEST_F(JoinInputs, AUsersOwnTempWavIsNeverTouched) {
 TEST_F(JoinInputs, TheJoinedInputIsNeverAnInputOfItsOwn) {
     Run("/conv first.bin 0 second.bin 0 out.wav\n");
     const std::string joinFolder = [&] {
-        ExtractRequest request;
-        form.BuildRequest(ControlId::StartTest, request);  // the preview shares the program's folder
-        return std::filesystem::path(request.OutputPath).parent_path().string();
+        // the preview shares the program's folder
+        return std::filesystem::path(form.JobFor(ControlId::StartTest)->Job.OutputPath).parent_path().string();
     }();
     values.SetText(ControlId::LoadFrom, joinFolder);
     platform.messages.clear();
@@ -197,9 +196,8 @@ TEST_F(JoinInputs, CtrlCStopsTheCopyAndLeavesNoJoinedFile) {
     EXPECT_TRUE(platform.messages.empty());
     EXPECT_FALSE(Exists("out.wav"));
     EXPECT_FALSE(Exists("good.wav"));
-    ExtractRequest request;
-    form.BuildRequest(ControlId::StartTest, request);  // the preview shares the program's folder
-    const std::filesystem::path joinFolder = std::filesystem::path(request.OutputPath).parent_path();
+    // the preview shares the program's folder
+    const std::filesystem::path joinFolder = std::filesystem::path(form.JobFor(ControlId::StartTest)->Job.OutputPath).parent_path();
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(joinFolder)) left.push_back(entry.path().filename());
     EXPECT_EQ(left, std::vector<std::string>{"lock"}) << "neither the joined file nor its temporary is left";

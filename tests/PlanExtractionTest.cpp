@@ -92,7 +92,7 @@ TEST(WriteLoopedWave, AStopBeforeTheFirstBlockWritesAnEmptyButTruthfulFile) {
     int points = 0;
     const WriteOutcome outcome =
         WriteLoopedWave(std::get<OpenedExtraction>(std::move(opened)), {[&](int64_t) { ++points; }, [] { return false; }});
-    EXPECT_EQ(outcome.Status, WriteStatus::Stopped);
+    EXPECT_EQ(outcome.Status, ExtractOutcome::Stopped);
     EXPECT_EQ(points, 0);
     const std::vector<char> file = ReadBytes(dir / "out.wav");
     ASSERT_EQ(file.size(), 44u) << "the header alone";
@@ -109,7 +109,7 @@ TEST(WriteLoopedWave, ProgressPointsCountDataBytesAcrossSegments) {
     std::vector<int64_t> points;
     const WriteOutcome outcome = WriteLoopedWave(std::get<OpenedExtraction>(OpenExtraction(job)),
                                                  {[&](int64_t done) { points.push_back(done); }, [] { return true; }});
-    EXPECT_EQ(outcome.Status, WriteStatus::Complete);
+    EXPECT_EQ(outcome.Status, ExtractOutcome::Complete);
     EXPECT_EQ(points, (std::vector<int64_t>{70000 - 65536, 70000, 70010, 70014}));
 }
 

@@ -7,11 +7,12 @@
 #include <optional>
 
 #include "FakePlatform.h"
+#include "FormReading.h"
 #include "LoopStream.h"
+#include "MainForm.h"
 #include "SeamEditor.h"
 #include "TestFiles.h"
 #include "TextCatalog.h"
-#include "Unit1.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "FakePlatform.h"
+#include "MainForm.h"
 #include "TestFiles.h"
-#include "Unit1.h"
 
 // A window over a scratch folder that is also the current directory, with in.bin ready as
 // an input. extractions lists what each extraction read from the

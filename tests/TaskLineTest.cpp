@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <variant>
 
 #include "TaskLine.h"
 
@@ -164,4 +166,21 @@ TEST(TaskLine, NewerKindsComeAfterTheOlderOnes) {
         // an older kind takes the line first, as it always did
         {"smpl=on x 1 2 3 4", "data smpl=on x 1 2 3 4"},
     });
+}
+
+TEST(TaskLine, ATypeWordSetsWhatItsFirstLetterNamesInEitherCase) {
+    const struct {
+        const char* line;
+        std::optional<TaskType> type;
+    } cases[] = {
+        {"type=b", TaskType::BlockUnits},         {"type=Block", TaskType::BlockUnits},
+        {"type=l", TaskType::RelativeToStart},    {"type=P", TaskType::ChainFromPrevious},
+        {"type=n", TaskType::NoLoops},            {"type=R", TaskType::RestoreLoops},
+        {"type=x", std::nullopt},                 {"type=äb", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const TaskLine parsed = ParseTaskLine(c.line);
+        ASSERT_TRUE(std::holds_alternative<TypeLine>(parsed)) << c.line;
+        EXPECT_EQ(std::get<TypeLine>(parsed).Type, c.type) << c.line;
+    }
 }

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "AudioFormat.h"
-#include "ExtractJob.h"
 #include "FormValues.h"
 #include "FrameLayout.h"
 
@@ -24,6 +23,3 @@ struct EditorInput {
 };
 
 EditorInput ReadEditorInput(const FormValues& values);
-
-// The window's four positions read as a capture reads them, resolved against length.
-ResolvedPositions TypedPositions(const FormValues& values, int64_t length);

@@ -5,9 +5,9 @@
 #include <string>
 #include <variant>
 
-#include "DecimalReading.h"
 #include "LocalFiles.h"
 #include "LoopedWave.h"
+#include "RefusalWords.h"
 #include "TextCatalog.h"
 
 namespace {
@@ -52,26 +52,6 @@ void StartPreview(PreviewPlayer& player, const std::string& path) {
     if (player.Open()) player.Play();
 }
 
-ExtractJob JobFor(const ExtractRequest& request, const FormValues& values) {
-    ExtractJob job;
-    job.InputPath = request.InputPath;
-    job.OutputPath = request.OutputPath;
-    job.IntroStart = request.IntroStart;
-    job.IntroEnd = request.IntroEnd;
-    job.LoopStart = request.LoopStart;
-    job.LoopEnd = request.LoopEnd;
-    job.LoopCount = request.LoopCount;
-    job.FadeBytes = request.Fade ? int64_t{ReadDecimal(values.Text(ControlId::FadeTime))} * values.Format.BytePerSec : 0;
-    job.Format = values.Format;
-    job.Encoding = values.Encoding();
-    if (!request.Test) {  // a preview is a plain WAV file of its own few seconds
-        job.Options.LoopChunk = values.Checked(ControlId::LoopInfo);
-        job.Options.VorbisQuality = values.VorbisQuality;
-        job.Options.TargetSeconds = values.TargetSeconds;
-    }
-    return job;
-}
-
 TextId WhyNoLoopInfo(LoopGap gap) {
     switch (gap) {
     case LoopGap::NoPasses:
@@ -84,62 +64,33 @@ TextId WhyNoLoopInfo(LoopGap gap) {
     return TextId::LoopInfoNotWholeFrames;
 }
 
-// The message of a refusal that concerns the output as a whole: its text, under "エラー".
-std::optional<TextId> OutputRefusalText(Refusal refusal) {
-    switch (refusal) {
-    case Refusal::SameFile:
-        return TextId::SameFile;
-    case Refusal::TooLarge:
-        return TextId::OutputTooLarge;
-    case Refusal::WidthNotEncodable:
-        return TextId::WidthNotEncodable;
-    case Refusal::RateNotEncodable:
-        return TextId::RateNotEncodable;
-    case Refusal::NotWholeFrames:
-        return TextId::NotWholeFrames;
-    case Refusal::EncodingMismatch:
-        return TextId::EncodingMismatch;
-    default:
-        return std::nullopt;
-    }
-}
-
-void ShowRefusal(const JobRefusal& refusal, const ExtractRequest& request, Platform& platform) {
-    if (const std::optional<TextId> text = OutputRefusalText(refusal.Reason)) {
-        platform.MessageBox(Text(*text), Text(TextId::Error), {.Path = WholePath(request.OutputPath)});
-        return;
-    }
+// A refusal's message box: captioned with the file it concerns, or as an error.
+void ShowRefusal(const JobRefusal& refusal, const ExtractJob& job, Platform& platform) {
+    const RefusalWords words = WordsFor(refusal.Reason, job);
     const std::string& reason = refusal.SystemReason;
     switch (refusal.Reason) {
     case Refusal::InputOpenFailed:
-        platform.MessageBox(Text(TextId::OpenFailed), request.InputPath,
-                            {.Path = WholePath(request.InputPath), .Reason = reason});
+        platform.MessageBox(words.Message, job.InputPath, {.Path = WholePath(job.InputPath), .Reason = reason});
         break;
     case Refusal::OutputCreateFailed:
-        platform.MessageBox(Text(TextId::CannotCreateOutput), request.OutputPath,
-                            {.Path = WholePath(request.OutputPath), .Reason = reason});
+        platform.MessageBox(words.Message, job.OutputPath, {.Path = WholePath(job.OutputPath), .Reason = reason});
         break;
     case Refusal::NoOutputName:
-        platform.MessageBox(Text(TextId::NoOutputName), Text(TextId::Error), {});
+        platform.MessageBox(words.Message, Text(TextId::Error), {});
         break;
     case Refusal::BadIntroRange:
-        platform.MessageBox(Text(TextId::BadPositions), "",
-                            {.Note = Text(TextId::IntroBackwards, {std::to_string(request.IntroStart),
-                                                                   std::to_string(request.IntroEnd)})});
-        break;
     case Refusal::BadLoopRange:
-        platform.MessageBox(Text(TextId::BadPositions), "",
-                            {.Note = Text(TextId::LoopBackwards, {std::to_string(request.LoopStart),
-                                                                  std::to_string(request.LoopEnd)})});
+        platform.MessageBox(words.Message, "", {.Note = words.Note});
         break;
-    default:  // told above
+    default:  // the output as a whole
+        platform.MessageBox(words.Message, Text(TextId::Error), {.Path = WholePath(job.OutputPath)});
         break;
     }
 }
 
-std::string JobTextFor(const ExtractRequest& request, const FormValues& values) {
-    if (request.Test) return Text(TextId::TestJob);
-    return Text(TextId::JobNames, {values.Text(ControlId::LoadFromFile), values.Text(ControlId::SaveToFile)});
+std::string JobTextFor(const WindowJob& windowJob) {
+    if (windowJob.Preview) return Text(TextId::TestJob);
+    return Text(TextId::JobNames, {windowJob.InputName, windowJob.OutputName});
 }
 
 }  // namespace
@@ -158,26 +109,26 @@ void ShowProgress(const FormValues& values, Platform& platform, int64_t bytesDon
     platform.ProcessMessages();
 }
 
-ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Platform& platform) {
-    SamplePerSecChange(values);
+ExtractOutcome ExtractWave(const WindowJob& windowJob, FormValues& values, Platform& platform) {
+    const ExtractJob& job = windowJob.Job;
     ReleasePreview(platform.Player());
 
-    auto opened = OpenExtraction(JobFor(request, values));
+    auto opened = OpenExtraction(job);
     if (const JobRefusal* refusal = std::get_if<JobRefusal>(&opened)) {
-        ShowRefusal(*refusal, request, platform);
+        ShowRefusal(*refusal, job, platform);
         return ExtractOutcome::Refused;
     }
     OpenedExtraction& files = std::get<OpenedExtraction>(opened);
-    values.JobText = JobTextFor(request, values);
+    values.JobText = JobTextFor(windowJob);
     const int64_t dataSize = files.Plan.DataSize;
     // Why the loop asked for cannot be told in the file; empty when it can, or was not asked.
     const auto* loopGap = std::get_if<LoopGap>(&files.Plan.Loop);
     const std::string loopUntold =
-        loopGap && !request.Test && values.Checked(ControlId::LoopInfo) ? Text(WhyNoLoopInfo(*loopGap)) : std::string();
+        loopGap && job.Options.LoopChunk ? Text(WhyNoLoopInfo(*loopGap)) : std::string();
     // Why the file is shorter than the length asked for; empty when it is not.
     const std::string shortOfTarget =
         files.Plan.ShortOfTarget
-            ? Text(TextId::TargetLengthShort, {SecondsText(*values.TargetSeconds),
+            ? Text(TextId::TargetLengthShort, {SecondsText(*job.Options.TargetSeconds),
                                                SecondsText(static_cast<double>(dataSize) / files.Plan.Format.BytePerSec)})
             : std::string();
     std::optional<ConvertButtonsOff> buttonsOff(std::in_place, platform);
@@ -188,43 +139,37 @@ ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Pl
     const WriteOutcome outcome = WriteLoopedWave(std::move(files), control);
 
     switch (outcome.Status) {
-    case WriteStatus::WriteFailed:
+    case ExtractOutcome::WriteFailed:
         platform.SetCaption(Text(TextId::WriteFailed), CaptionKind::Plain);
         buttonsOff.reset();
-        platform.MessageBox(Text(TextId::WriteFailed), request.OutputPath,
-                            {.Path = WholePath(request.OutputPath), .Reason = outcome.SystemReason});
+        platform.MessageBox(Text(TextId::WriteFailed), job.OutputPath,
+                            {.Path = WholePath(job.OutputPath), .Reason = outcome.SystemReason});
         return ExtractOutcome::WriteFailed;
-    case WriteStatus::ReadFailed:
+    case ExtractOutcome::ReadFailed:
         platform.SetCaption(Text(TextId::ReadFailed), CaptionKind::Plain);
         buttonsOff.reset();
-        platform.MessageBox(Text(TextId::ReadFailed), request.InputPath,
-                            {.Path = WholePath(request.InputPath), .Reason = outcome.SystemReason});
+        platform.MessageBox(Text(TextId::ReadFailed), job.InputPath,
+                            {.Path = WholePath(job.InputPath), .Reason = outcome.SystemReason});
         return ExtractOutcome::ReadFailed;
-    case WriteStatus::CutShort:
+    case ExtractOutcome::CutShort:
         platform.SetCaption(Text(TextId::CutShort), CaptionKind::Warning);
         break;
-    case WriteStatus::Stopped:
+    case ExtractOutcome::Stopped:
         platform.SetCaption(outcome.Discarded ? Text(TextId::StoppedEarlierFileLeft)
-                                              : Text(TextId::StoppedFragmentKept, {request.OutputPath}),
+                                              : Text(TextId::StoppedFragmentKept, {job.OutputPath}),
                             CaptionKind::Warning);
         break;
-    case WriteStatus::Complete:
+    case ExtractOutcome::Refused:  // not an outcome of the writing
+    case ExtractOutcome::Complete:
         platform.SetCaption(Text(TextId::AppTitle), CaptionKind::Plain);
         break;
     }
-    if (!shortOfTarget.empty() && outcome.Status == WriteStatus::Complete) {
+    if (!shortOfTarget.empty() && outcome.Status == ExtractOutcome::Complete) {
         platform.SetCaption(shortOfTarget, CaptionKind::Warning);
     }
     // A discarded file left an earlier one, which is not this test's.
-    if (request.Test && !outcome.Discarded) StartPreview(platform.Player(), request.OutputPath);
+    if (windowJob.Preview && !outcome.Discarded) StartPreview(platform.Player(), job.OutputPath);
     buttonsOff.reset();
-    if (!loopUntold.empty()) platform.MessageBox(Text(TextId::LoopInfoSkipped), request.OutputPath, {.Note = loopUntold});
-    switch (outcome.Status) {
-    case WriteStatus::CutShort:
-        return ExtractOutcome::CutShort;
-    case WriteStatus::Stopped:
-        return ExtractOutcome::Stopped;
-    default:
-        return ExtractOutcome::Complete;
-    }
+    if (!loopUntold.empty()) platform.MessageBox(Text(TextId::LoopInfoSkipped), job.OutputPath, {.Note = loopUntold});
+    return outcome.Status;
 }

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "DecimalReading.h"
 
 FormValues::FormValues()
     : texts_{
@@ -120,18 +119,4 @@ Subscription& Subscription::operator=(Subscription&& other) noexcept {
 void Subscription::End() {
     if (values_) values_->subscribers_.erase(key_);
     values_ = nullptr;
-}
-
-AudioFormat DeriveAudioFormat(std::string_view samplePerSec, std::string_view bit, int channelIndex) {
-    AudioFormat format;
-    format.SampleRate = ReadDecimal(samplePerSec);
-    format.Channels = static_cast<int16_t>(2 - channelIndex);
-    format.BytePerSample = static_cast<int16_t>(ReadDecimal(bit) / 8);
-    format.BytePerSec = Wrap32(int64_t{format.Channels} * format.SampleRate * format.BytePerSample);
-    return format;
-}
-
-void SamplePerSecChange(FormValues& values) {
-    values.Format = DeriveAudioFormat(values.Text(ControlId::SamplePerSec), values.Text(ControlId::Bit),
-                                      values.ChannelIndex());
 }

@@ -5,7 +5,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "AudioFormat.h"
@@ -77,9 +76,15 @@ public:
     void SelectChannel(int index);
     void ChooseChannel(int index);
 
+    // The window's own fields, beside what its controls hold; writing them tells nobody.
+    // Whether a running job may go on: the exit button, the close box and Ctrl-C make it false.
     bool KeepRunning = true;
+    // The progress caption's first words: "変換中", or a task file's caption line.
     std::string CaptText;
+    // The progress caption's last words: the running job's file names, or that it is a test.
     std::string JobText;
+    // The format SamplePerSec, Bit and the channel choice derive (SamplePerSecChange), which
+    // the seconds labels count in.
     AudioFormat Format;
     // Set by the command line and task files only: a length that chooses the loop count of
     // each capture instead of UpDown1, and the quality of Ogg Vorbis outputs.
@@ -113,10 +118,3 @@ private:
     std::map<uint64_t, Observer> subscribers_;
     uint64_t nextSubscriber_ = 1;
 };
-
-// The format of the raw data as typed: sample rate text, bits-per-sample text and the
-// channel item (0 stereo, 1 mono). Nothing is bounded; every width wraps as stored.
-AudioFormat DeriveAudioFormat(std::string_view samplePerSec, std::string_view bit, int channelIndex);
-
-// Derives Format from SamplePerSec, Bit and the channel choice.
-void SamplePerSecChange(FormValues& values);

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "DecimalReading.h"
+#include "FormReading.h"
+#include "RefusalWords.h"
 #include "TextCatalog.h"
-#include "Unit1.h"
 
 namespace {
 
@@ -94,10 +94,12 @@ void SeamEditor::Place(SeamMarker marker, int64_t frame) {
 }
 
 void SeamEditor::PinRelativePositions() {
-    const ResolvedPositions typed = TypedPositions(values_, input_.Length);
-    const int64_t bytes[] = {typed.IntroStart, typed.IntroEnd, typed.LoopStart, typed.LoopEnd};
+    const WindowPositions read = ReadPositions(values_);
+    const int32_t typed[] = {read.IntroStart, read.IntroEnd, read.LoopStart, read.LoopEnd};
+    const ResolvedPositions resolved = TypedPositions(values_, input_.Length);
+    const int64_t bytes[] = {resolved.IntroStart, resolved.IntroEnd, resolved.LoopStart, resolved.LoopEnd};
     for (const SeamMarker marker : kMarkers) {
-        if (ReadDecimal(EditText(marker)) >= 0) continue;
+        if (typed[static_cast<size_t>(marker)] >= 0) continue;
         values_.SetText(EditOf(marker), std::to_string(bytes[static_cast<size_t>(marker)]));
     }
 }
@@ -230,19 +232,9 @@ std::variant<LoopStream, std::string> SeamEditor::OpenPlayStream(bool fromLeadIn
     auto opened = LoopStream::Open(job, fromLeadIn ? std::optional(LeadInFrames()) : std::nullopt);
     if (LoopStream* stream = std::get_if<LoopStream>(&opened)) return std::move(*stream);
     const JobRefusal& refusal = std::get<JobRefusal>(opened);
-    std::string why;
-    switch (refusal.Reason) {
-    case Refusal::BadIntroRange:
-        why = Text(TextId::IntroBackwards, {std::to_string(job.IntroStart), std::to_string(job.IntroEnd)});
-        break;
-    case Refusal::BadLoopRange:
-        why = Text(TextId::LoopBackwards, {std::to_string(job.LoopStart), std::to_string(job.LoopEnd)});
-        break;
-    default:  // the input would not open: the only other refusal of a stream
-        why = Text(TextId::OpenFailed);
-        if (!refusal.SystemReason.empty()) why += ": " + refusal.SystemReason;
-        break;
-    }
+    const RefusalWords words = WordsFor(refusal.Reason, job);
+    std::string why = words.Note.empty() ? words.Message : words.Note;
+    if (!refusal.SystemReason.empty()) why += ": " + refusal.SystemReason;
     return Text(TextId::CannotPlay, {why});
 }
 

@@ -148,27 +148,26 @@ void TaskRunner::Do(const FormatLine& line) {
 }
 
 void TaskRunner::Do(const TypeLine& line) {
+    if (!line.Type) return;
     FormValues& values = form_.Values();
-    switch (Lower(line.Mode.front())) {
-    case 'b':
+    switch (*line.Type) {
+    case TaskType::BlockUnits:
         flags_.BlockUnits = true;
         break;
-    case 'l':
+    case TaskType::RelativeToStart:
         flags_.RelativeToStart = true;
         break;
-    case 'p':
+    case TaskType::ChainFromPrevious:
         flags_.ChainFromPrevious = true;
         flags_.RelativeToStart = true;
         break;
-    case 'n':
+    case TaskType::NoLoops:
         values.SetLoopCount(0);
         values.SetChecked(ControlId::FadeCheck, false);
         form_.UpDown1Click();
         break;
-    case 'r':
+    case TaskType::RestoreLoops:
         RestoreLoops();
-        break;
-    default:
         break;
     }
 }

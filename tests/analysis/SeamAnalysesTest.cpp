@@ -7,11 +7,11 @@
 
 #include "DecimalReading.h"
 #include "FakePlatform.h"
+#include "MainForm.h"
 #include "MusicGenerator.h"
 #include "SeamAnalyses.h"
 #include "TestFiles.h"
 #include "TextCatalog.h"
-#include "Unit1.h"
 
 namespace {
 

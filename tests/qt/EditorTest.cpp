@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include <QtTest>
 
 #include "FakePlatform.h"
+#include "FormReading.h"
 #include "MainWindow.h"
 #include "MusicGenerator.h"
 #include "SeamEditorWindow.h"
@@ -42,8 +44,10 @@ public:
     std::optional<SampleEncoding> encoding;
     State state = State::Stopped;
     std::optional<int64_t> playhead;
+    bool failing = false;  // Play throws, as a sound device that has gone away may
 
     void Play(LoopStream stream, const AudioFormat& f, std::optional<SampleEncoding> e) override {
+        if (failing) throw std::runtime_error("the sound device has gone away");
         ++plays;
         startByte = stream.InputPositionAt(0);
         format = f;
@@ -330,6 +334,23 @@ private slots:
         Key(Qt::Key_Escape);
         QVERIFY2(!Editor()->isVisible(), "and closes the window when nothing plays");
         QVERIFY(window->isVisible());
+    }
+
+    void whatAnEditorHandlerThrowsIsShownAndTheEditorStaysUsable() {
+        OpenEditor();
+        loop.failing = true;
+        QTest::mouseClick(Editor()->PlayButton(), Qt::LeftButton);  // a slot
+        Key(Qt::Key_Space);                                          // the key handler
+        QCOMPARE(shown, (std::vector<QString>{"the sound device has gone away", "the sound device has gone away"}));
+        QVERIFY(Editor()->isVisible());
+
+        loop.failing = false;
+        Key(Qt::Key_Space);
+        QCOMPARE(loop.plays, 1);
+        QTest::mouseClick(Editor()->findChildren<QRadioButton*>().at(int(SeamMarker::LoopStart)), Qt::LeftButton);
+        Key(Qt::Key_Right);
+        QCOMPARE(Presenter().MarkerFrame(SeamMarker::LoopStart), 3 * kRate + 1);
+        QCOMPARE(shown.size(), size_t{2});
     }
 
     void theSoundStopsForJobsANewFileAndClosing_data() {

@@ -16,8 +16,7 @@ struct ControlPlace {
     std::optional<TextId> Text;  // the caption of a button, check box or label
 };
 
-// The controls that take the focus, in tab order. MediaPlayer1 (tab 14) is the preview
-// player, which has no widget.
+// The controls that take the focus, in tab order.
 inline constexpr std::array kFocusControls = {
     ControlPlace{ControlId::LoadFrom, ControlKind::Edit, 32, 48, 249, 20, std::nullopt},
     ControlPlace{ControlId::SaveTo, ControlKind::Edit, 32, 104, 249, 20, std::nullopt},

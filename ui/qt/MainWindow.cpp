@@ -1,6 +1,5 @@
 #include "MainWindow.h"
 
-#include <exception>
 #include <span>
 
 #include <QAction>
@@ -24,6 +23,7 @@
 #include "QtLoopPlayer.h"
 #include "QtPreviewPlayer.h"
 #include "SeamEditorWindow.h"
+#include "SlotGuard.h"
 #include "TextCatalog.h"
 #include "UpDownArrows.h"
 
@@ -248,13 +248,7 @@ void MainWindow::ConnectBrowseActions() {
 }
 
 void MainWindow::Forward(const std::function<void()>& handler) {
-    try {
-        handler();
-    } catch (const std::exception& e) {
-        ShowError(e.what());
-    } catch (...) {
-        ShowError(Text(TextId::UnknownError));
-    }
+    RunGuarded([this](const std::string& text) { ShowError(text); }, handler);
 }
 
 void MainWindow::OpenEditor() {
@@ -263,7 +257,8 @@ void MainWindow::OpenEditor() {
             ownLoopPlayer_ = std::make_unique<QtLoopPlayer>();
             loopPlayer_ = ownLoopPlayer_.get();
         }
-        editor_ = std::make_unique<SeamEditorWindow>(form_->Values(), *loopPlayer_, this);
+        editor_ = std::make_unique<SeamEditorWindow>(
+            form_->Values(), *loopPlayer_, [this](const std::string& text) { ShowError(text); }, this);
     }
     editor_->show();
     editor_->raise();

@@ -10,8 +10,8 @@
 
 #include "ControlTable.h"
 #include "LoopPlayer.h"
+#include "MainForm.h"
 #include "Platform.h"
-#include "Unit1.h"
 
 class QAbstractButton;
 class QAction;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -51,8 +52,13 @@ QPushButton* MakeButton(TextId text, TextId tip, QWidget* parent) {
 
 }  // namespace
 
-SeamEditorWindow::SeamEditorWindow(FormValues& values, LoopPlayer& player, QWidget* parent)
-    : QWidget(parent, Qt::Window), editor_(values), analyses_(editor_, values), player_(player) {
+SeamEditorWindow::SeamEditorWindow(FormValues& values, LoopPlayer& player, ShowErrorFunction showError,
+                                   QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      editor_(values),
+      analyses_(editor_, values),
+      player_(player),
+      showError_(std::move(showError)) {
     setAttribute(Qt::WA_WindowPropagation);  // the main window's font
     if (parent != nullptr) setWindowIcon(parent->windowIcon());
     setFocusPolicy(Qt::StrongFocus);
@@ -169,38 +175,47 @@ QLayout* SeamEditorWindow::CreateAnalysisWidgets() {
 
 void SeamEditorWindow::ConnectWidgets() {
     editor_.SetObserver([this](SeamEditor::Change change) { Show(change); });
-    connect(zoomed_, &WaveView::Resized, this, [this](int width) { editor_.SetZoomedWidth(width); });
-    connect(zoomed_, &WaveView::Pressed, this, [this](int x) { editor_.Press(x); });
-    connect(zoomed_, &WaveView::Dragged, this, [this](int x) { editor_.Drag(x); });
-    connect(zoomed_, &WaveView::Released, this, [this] { editor_.Release(); });
-    connect(zoomed_, &WaveView::Wheeled, this, [this](int x, int steps) { editor_.Wheel(x, steps); });
+    connect(zoomed_, &WaveView::Resized, this, [this](int width) { Guarded([&] { editor_.SetZoomedWidth(width); }); });
+    connect(zoomed_, &WaveView::Pressed, this, [this](int x) { Guarded([&] { editor_.Press(x); }); });
+    connect(zoomed_, &WaveView::Dragged, this, [this](int x) { Guarded([&] { editor_.Drag(x); }); });
+    connect(zoomed_, &WaveView::Released, this, [this] { Guarded([&] { editor_.Release(); }); });
+    connect(zoomed_, &WaveView::Wheeled, this,
+            [this](int x, int steps) { Guarded([&] { editor_.Wheel(x, steps); }); });
     for (auto signal : {&WaveView::Pressed, &WaveView::Dragged}) {
-        connect(overview_, signal, this, [this](int x) { editor_.CentreOn(overview_->Shown().FrameAt(x)); });
+        connect(overview_, signal, this,
+                [this](int x) { Guarded([&] { editor_.CentreOn(overview_->Shown().FrameAt(x)); }); });
     }
     for (const SeamMarker marker : kMarkers) {
         connect(names_[static_cast<size_t>(marker)], &QRadioButton::clicked, this, [this, marker] {
-            editor_.Select(marker);
-            ShowSelection();  // a second click on the selected one leaves it selected, and checked
+            Guarded([&] {
+                editor_.Select(marker);
+                ShowSelection();  // a second click on the selected one leaves it selected, and checked
+            });
         });
     }
     connect(encoding_, &QComboBox::activated, this, [this](int index) {
-        editor_.ChooseEncoding(kAllEncodings[static_cast<size_t>(index)]);
-        ShowEncoding();  // the same layout as before redraws nothing
+        Guarded([&] {
+            editor_.ChooseEncoding(kAllEncodings[static_cast<size_t>(index)]);
+            ShowEncoding();  // the same layout as before redraws nothing
+        });
     });
-    connect(detect_, &QPushButton::clicked, this, [this] { Analyse(&SeamAnalyses::DetectFormat); });
-    connect(findLoops_, &QPushButton::clicked, this, [this] { Analyse(&SeamAnalyses::FindLoops); });
-    connect(fit_, &QPushButton::clicked, this, [this] { Analyse(&SeamAnalyses::FitLoopEnd); });
+    connect(detect_, &QPushButton::clicked, this, [this] { Guarded([&] { Analyse(&SeamAnalyses::DetectFormat); }); });
+    connect(findLoops_, &QPushButton::clicked, this, [this] { Guarded([&] { Analyse(&SeamAnalyses::FindLoops); }); });
+    connect(fit_, &QPushButton::clicked, this, [this] { Guarded([&] { Analyse(&SeamAnalyses::FitLoopEnd); }); });
     connect(cancel_, &QPushButton::clicked, this, [this] {
-        analyses_.Cancel();
-        ShowAnalysisStatus();
+        Guarded([&] {
+            analyses_.Cancel();
+            ShowAnalysisStatus();
+        });
     });
     // A click, not a change of the current row: choosing the same loop again puts it back.
-    connect(loopList_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { analyses_.Choose(static_cast<size_t>(loopList_->row(item))); });
-    connect(play_, &QPushButton::clicked, this, [this] { PlayOrStop(); });
-    connect(leadIn_, &QPushButton::clicked, this, [this] { Play(true); });
+    connect(loopList_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        Guarded([&] { analyses_.Choose(static_cast<size_t>(loopList_->row(item))); });
+    });
+    connect(play_, &QPushButton::clicked, this, [this] { Guarded([&] { PlayOrStop(); }); });
+    connect(leadIn_, &QPushButton::clicked, this, [this] { Guarded([&] { Play(true); }); });
     poll_.setInterval(kPollIntervalMs);
-    connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+    connect(&poll_, &QTimer::timeout, this, [this] { Guarded([&] { Poll(); }); });
 }
 
 QLabel* SeamEditorWindow::Position(SeamMarker marker, Unit unit) const {
@@ -347,35 +362,52 @@ void SeamEditorWindow::StopPlaying() {
 }
 
 void SeamEditorWindow::keyPressEvent(QKeyEvent* event) {
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    bool handled = true;  // a key whose handler threw is not passed on as well
+    Guarded([&] { handled = HandleKey(*event); });
+    if (!handled) QWidget::keyPressEvent(event);
+}
+
+bool SeamEditorWindow::HandleKey(const QKeyEvent& event) {
+    const bool shift = event.modifiers() & Qt::ShiftModifier;
     const int64_t step = shift ? SeamEditor::kLongNudgeFrames : SeamEditor::kNudgeFrames;
-    switch (event->key()) {
+    switch (event.key()) {
     case Qt::Key_Left:
-        return editor_.Nudge(-step);
+        editor_.Nudge(-step);
+        return true;
     case Qt::Key_Right:
-        return editor_.Nudge(step);
+        editor_.Nudge(step);
+        return true;
     case Qt::Key_Z:
-        if (!(event->modifiers() & Qt::ControlModifier)) break;
-        return shift ? editor_.Redo() : editor_.Undo();
+        if (!(event.modifiers() & Qt::ControlModifier)) return false;
+        if (shift) {
+            editor_.Redo();
+        } else {
+            editor_.Undo();
+        }
+        return true;
     case Qt::Key_Space:
-        return PlayOrStop();
+        PlayOrStop();
+        return true;
     case Qt::Key_Escape:
         if (analyses_.Running()) {
             analyses_.Cancel();
-            return ShowAnalysisStatus();
+            ShowAnalysisStatus();
+        } else if (player_.CurrentState() == LoopPlayer::State::Playing) {
+            StopPlaying();
+        } else {
+            close();
         }
-        if (player_.CurrentState() == LoopPlayer::State::Playing) return StopPlaying();
-        close();
-        return;
+        return true;
     default:
-        break;
+        return false;
     }
-    QWidget::keyPressEvent(event);
 }
 
 void SeamEditorWindow::closeEvent(QCloseEvent* event) {
-    analyses_.Cancel();
-    ShowAnalysisStatus();
-    StopPlaying();
+    Guarded([&] {
+        analyses_.Cancel();
+        ShowAnalysisStatus();
+        StopPlaying();
+    });
     QWidget::closeEvent(event);
 }

@@ -9,6 +9,7 @@
 #include "LoopPlayer.h"
 #include "SeamAnalyses.h"
 #include "SeamEditor.h"
+#include "SlotGuard.h"
 
 class QComboBox;
 class QLabel;
@@ -37,8 +38,9 @@ public:
     // The position texts of a marker, in the order the window shows them.
     enum class Unit { Bytes, Frames, Seconds };
 
-    // Follows values and plays through player; neither may go before the window.
-    SeamEditorWindow(FormValues& values, LoopPlayer& player, QWidget* parent);
+    // Follows values and plays through player; neither may go before the window. What a
+    // handler throws goes to showError, as the main window's do.
+    SeamEditorWindow(FormValues& values, LoopPlayer& player, ShowErrorFunction showError, QWidget* parent);
     ~SeamEditorWindow() override;
 
     const SeamEditor& Editor() const { return editor_; }
@@ -64,6 +66,10 @@ private:
     void CreateWidgets();
     QLayout* CreateAnalysisWidgets();
     void ConnectWidgets();
+    // Runs a handler of the user's action under the shared guard (RunGuarded).
+    void Guarded(const std::function<void()>& handler) const { RunGuarded(showError_, handler); }
+    // Acts on a key; false for a key the window leaves to its base.
+    bool HandleKey(const QKeyEvent& event);
     void Show(SeamEditor::Change change);
     void ShowInput();
     void ShowPositions();
@@ -86,6 +92,7 @@ private:
     SeamEditor editor_;
     SeamAnalyses analyses_;
     LoopPlayer& player_;
+    ShowErrorFunction showError_;
     WaveView* overview_ = nullptr;
     WaveView* zoomed_ = nullptr;
     SeamView* introSeam_ = nullptr;

@@ -1,10 +1,8 @@
-#include "Unit1.h"
+#include "MainForm.h"
 
-#include <charconv>
-#include <cmath>
 #include <filesystem>
 
-#include "DecimalReading.h"
+#include "FormReading.h"
 #include "LocalFiles.h"
 #include "TaskLinePlatform.h"
 #include "TextCatalog.h"
@@ -18,36 +16,12 @@ constexpr ControlId kPositionLabels[][2] = {
     {ControlId::LoopEnd, ControlId::LEnd_Sec},
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The standard decimal reading of a floating-point text, whatever the process's locale:
-// white space, sign, digits, fraction, exponent; a text without a number reads 0.
-double ReadFloating(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && IsTextSpace(text[i])) ++i;
-    double sign = 1.0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) sign = text[i++] == '-' ? -1.0 : 1.0;
-    if (i >= text.size() || !(IsDigit(text[i]) || text[i] == '.')) return 0.0;
-    double value = 0.0;
-    if (std::from_chars(text.data() + i, text.data() + text.size(), value).ec != std::errc{}) return 0.0;
-    return sign * value;
-}
-
 void EnsureTrailingSeparator(FormValues& values, ControlId folder) {
     const std::string& text = values.Text(folder);
     if (!text.empty() && text.back() != kFolderSeparator) values.SetText(folder, text + kFolderSeparator);
 }
 
 }  // namespace
-
-std::string SecondsLabel(const std::string& positionText, int32_t bytePerSec) {
-    if (bytePerSec == 0) return Text(TextId::SecondsUnknown);
-    const double seconds = ReadFloating(positionText) / static_cast<double>(bytePerSec);
-    if (!(seconds >= 0)) return Text(TextId::SecondsUnknown);
-    char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed, 5);
-    return Text(TextId::Seconds, {std::string_view(buffer, static_cast<size_t>(result.ptr - buffer))});
-}
 
 TForm1::TForm1(Platform& platform) : platform_(platform) {
     values_.SetHandlers({
@@ -155,55 +129,10 @@ bool TForm1::CheckFolders() {
     return true;
 }
 
-bool TForm1::BuildRequest(ControlId sender, ExtractRequest& request) {
-    const int32_t s = ReadDecimal(values_.Text(ControlId::Start));
-    const int32_t e = ReadDecimal(values_.Text(ControlId::End));
-    const int32_t ls = ReadDecimal(values_.Text(ControlId::LoopStart));
-    const int32_t le = ReadDecimal(values_.Text(ControlId::LoopEnd));
-    const int32_t w = Wrap32(int64_t{5} * values_.Format.BytePerSec);
-
-    request = ExtractRequest{};
-    request.Test = true;
-    request.LoopStart = ls;
-    request.LoopEnd = le;
-    switch (sender) {
-    case ControlId::None:
-    case ControlId::Button1:
-        request.OutputPath = values_.Text(ControlId::SaveTo) + values_.Text(ControlId::SaveToFile);
-        request.IntroStart = s;
-        request.IntroEnd = e;
-        request.LoopCount = values_.LoopCount();
-        request.Fade = values_.Checked(ControlId::FadeCheck);
-        request.Test = false;
-        break;
-    case ControlId::StartTest:
-        request.IntroStart = s;
-        request.IntroEnd = Wrap32(int64_t{s} + w);
-        break;
-    case ControlId::EndTest:
-        request.IntroStart = Wrap32(int64_t{e} - w);
-        request.IntroEnd = e;
-        break;
-    case ControlId::L_StartTest:
-        request.IntroStart = ls;
-        request.IntroEnd = Wrap32(int64_t{ls} + w);
-        break;
-    case ControlId::L_EndTest:
-        request.IntroStart = Wrap32(int64_t{le} - w);
-        request.IntroEnd = le;
-        break;
-    case ControlId::L_Test:
-        request.IntroStart = Wrap32(int64_t{e} - w);
-        request.IntroEnd = e;
-        request.LoopEnd = Wrap32(int64_t{ls} + w);
-        request.LoopCount = 1;
-        break;
-    default:
-        return false;
-    }
-    if (request.Test) request.OutputPath = scratch_.PathOf(kPreviewFile);
-    request.InputPath = values_.Text(ControlId::LoadFrom) + values_.Text(ControlId::LoadFromFile);
-    return true;
+std::optional<WindowJob> TForm1::JobFor(ControlId sender) {
+    const bool preview = JobKindOf(sender) == JobKind::Preview;
+    const std::string previewPath = preview ? scratch_.PathOf(kPreviewFile) : std::string();
+    return ReadWindowJob(values_, sender, previewPath);
 }
 
 ExtractOutcome TForm1::Button1Click(ControlId sender) {
@@ -218,16 +147,16 @@ ExtractOutcome TForm1::Capture(const std::string& where) {
 }
 
 ExtractOutcome TForm1::CaptureFor(ControlId sender, Platform& platform) {
-    const bool capture = sender == ControlId::None || sender == ControlId::Button1;
-    if (capture && !CheckFolders()) return ExtractOutcome::Refused;
-    if (!capture) CompleteFolders();
-    ExtractRequest request;
-    if (!BuildRequest(sender, request)) return ExtractOutcome::Refused;
-    if (request.OutputPath.empty() && request.Test) {
+    const JobKind kind = JobKindOf(sender);
+    if (kind == JobKind::None) return ExtractOutcome::Refused;
+    if (kind == JobKind::Capture && !CheckFolders()) return ExtractOutcome::Refused;
+    if (kind == JobKind::Preview) CompleteFolders();
+    const WindowJob job = *JobFor(sender);  // the sender asks for a job
+    if (job.Preview && job.Job.OutputPath.empty()) {
         platform.MessageBox(Text(TextId::CannotCreateTemp), Text(TextId::Error), {});
         return ExtractOutcome::Refused;
     }
-    return ExtractWave(request, values_, platform);
+    return ExtractWave(job, values_, platform);
 }
 
 void TForm1::Tell(const std::string& text, const std::string& caption, const MessageDetail& detail) {

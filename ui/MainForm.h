@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ExtractWave.h"
@@ -54,10 +55,10 @@ public:
     // lies in its folder edit's folder, and that folder too otherwise.
     void PathChosen(ControlId edit, const std::string& path);
 
-    // The request Button1Click would hand to the extraction, or false for a sender that is
-    // none of the six buttons. Folder texts are taken as they stand; a test writes to the
-    // preview file in the program's scratch folder.
-    bool BuildRequest(ControlId sender, ExtractRequest& request);
+    // The job Button1Click would hand to the extraction (ReadWindowJob), or none for a sender
+    // that is none of the six buttons. Folder texts are taken as they stand; a test writes to
+    // the preview file in the program's scratch folder, an empty path when it cannot be made.
+    std::optional<WindowJob> JobFor(ControlId sender);
 
 private:
     class JobGuard;
@@ -82,7 +83,3 @@ private:
     bool manualMode_ = true;
     bool jobRunning_ = false;
 };
-
-// The caption of a seconds label for a position text at bytePerSec: "%03.5fsec", or
-// "???sec" when the seconds are negative or not a number.
-std::string SecondsLabel(const std::string& positionText, int32_t bytePerSec);

@@ -1,0 +1,15 @@
+#include "SlotGuard.h"
+
+#include <exception>
+
+#include "TextCatalog.h"
+
+void RunGuarded(const ShowErrorFunction& showError, const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        showError(e.what());
+    } catch (...) {
+        showError(Text(TextId::UnknownError));
+    }
+}
