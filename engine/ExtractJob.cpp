@@ -73,9 +73,8 @@ std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int6
     ExtractionPlan plan;
     plan.Format = job.Format;
     plan.Kind = ContainerFor(job.OutputPath);
-    plan.Output = job.Encoding ? WaveEncodingOf(*job.Encoding) : IntegerEncodingForWidth(job.Format.BytePerSample);
-    if (job.Encoding && *job.Encoding != plan.Output) plan.Source = job.Encoding;
-    plan.FloatSamples = IsFloat(plan.Output);
+    plan.Output = WaveEncodingOf(job.Format.Samples());
+    plan.Options = job.Options;
     const int sampleBytes = SampleBytes(plan.Output);
     int64_t fadeLength = std::max<int64_t>(std::min(job.FadeBytes, loopLength), 0);
     fadeLength -= fadeLength % sampleBytes;  // whole samples only, so the header never overstates
@@ -84,7 +83,9 @@ std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int6
                          : std::max(job.LoopCount, 0);
 
     if (job.OutputPath.empty()) return Refusal::NoOutputName;
-    if (job.Encoding && SampleBytes(*job.Encoding) != job.Format.BytePerSample) return Refusal::EncodingMismatch;
+    if (job.Format.Encoding && SampleBytes(*job.Format.Encoding) != job.Format.BytePerSample) {
+        return Refusal::EncodingMismatch;
+    }
     if (introLength < 0) return Refusal::BadIntroRange;
     if (loopLength < 0 && plan.LoopCount > 0) return Refusal::BadLoopRange;
 
@@ -101,14 +102,12 @@ std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int6
     }
     if (fadeLength > 0) plan.Segments.push_back({SegmentKind::Fade, loopStart, fadeLength});
 
-    const int64_t frameBytes = int64_t{job.Format.Channels} * job.Format.BytePerSample;
+    const int64_t frameBytes = job.Format.FrameBytes();
     plan.Loop = LoopOf(plan.LoopCount, introLength, loopLength, frameBytes);
-    plan.LoopChunk = plan.Kind == Container::Wav && job.Options.LoopChunk && std::holds_alternative<LoopPoints>(plan.Loop);
-    plan.VorbisQuality = job.Options.VorbisQuality;
     if (plan.Kind != Container::Wav) {
         if (const auto refused = EncoderRefusalOf(plan, frameBytes)) return *refused;
     }
     // A conversion works on whole samples; whole frames keep the channels in their places.
-    if (plan.Source && !WholeFrames(plan, frameBytes)) return Refusal::NotWholeFrames;
+    if (plan.Converts() && !WholeFrames(plan, frameBytes)) return Refusal::NotWholeFrames;
     return plan;
 }

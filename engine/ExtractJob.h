@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "AudioFormat.h"
+#include "EncodedOutput.h"
 #include "LoopPoints.h"
 #include "PcmSamples.h"
 
@@ -16,7 +17,7 @@ enum class Container { Wav, Flac, OggVorbis };
 // How the output is written, beyond its bytes.
 struct OutputOptions {
     bool LoopChunk = false;                   // a WAV file carries its loop in a sampler chunk
-    float VorbisQuality = 0.6f;               // -0.1 to 1
+    float VorbisQuality = kDefaultVorbisQuality;  // -0.1 to 1
     std::optional<double> TargetSeconds{};    // the loop count that makes the file this long, instead
 };
 
@@ -31,10 +32,7 @@ struct ExtractJob {
     int64_t LoopEnd = 0;
     int32_t LoopCount = 0;
     int64_t FadeBytes = 0;  // as asked for; the plan bounds it to the loop
-    AudioFormat Format;
-    // How the input's samples are stored; none: as today, by their width (8-bit unsigned,
-    // signed little-endian), copied byte for byte.
-    std::optional<SampleEncoding> Encoding{};
+    AudioFormat Format;     // with the encoding of the input's samples
     OutputOptions Options;
 };
 
@@ -56,20 +54,19 @@ enum class LoopGap {
 
 // What a job writes: the segments in order and the data size the header announces.
 struct ExtractionPlan {
-    AudioFormat Format;
+    AudioFormat Format;  // the input's, with the encoding of its samples
     Container Kind = Container::Wav;
     std::vector<Segment> Segments;
     int64_t DataSize = 0;
     int32_t LoopCount = 0;  // as asked, or as the target length needs
     bool ShortOfTarget = false;  // even the most passes leave the file shorter than the target length
-    // The input's samples, when they must be converted on the way (big-endian, signed 8-bit);
-    // none: copied byte for byte.
-    std::optional<SampleEncoding> Source{};
     SampleEncoding Output = SampleEncoding::S16LE;  // the samples the file holds, and the fade scales
-    bool FloatSamples = false;                      // the file holds IEEE floats
     std::variant<LoopPoints, LoopGap> Loop = LoopGap::NoPasses;
-    bool LoopChunk = false;  // the WAV file's header carries Loop
-    float VorbisQuality = 0.6f;
+    OutputOptions Options;  // the job's
+
+    // The input's samples must be converted on the way (big-endian, signed 8-bit); otherwise
+    // they are copied byte for byte.
+    bool Converts() const { return Format.Samples() != Output; }
 };
 
 // Why a job is not carried out. Nothing has been written when one is given.

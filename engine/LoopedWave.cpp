@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -39,8 +40,8 @@ class WaveSink final : public DataSink {
 public:
     WaveSink(OutputFile& out, const ExtractionPlan& plan) : out_(out), format_(plan.Format), planned_(plan.DataSize) {
         const auto* loop = std::get_if<LoopPoints>(&plan.Loop);
-        if (plan.LoopChunk && loop) layout_.Loop = *loop;
-        layout_.FloatSamples = plan.FloatSamples;
+        if (plan.Options.LoopChunk && loop) layout_.Loop = *loop;
+        layout_.FloatSamples = IsFloat(plan.Output);
         WriteWaveHeader(out_, format_, static_cast<int32_t>(plan.DataSize), layout_);
     }
 
@@ -79,9 +80,9 @@ public:
         const auto* points = std::get_if<LoopPoints>(&plan.Loop);
         hasLoop_ = points != nullptr;
         const std::optional<LoopPoints> loop = points ? std::optional<LoopPoints>(*points) : std::nullopt;
-        const int64_t frames = plan.DataSize / (int64_t{f.Channels} * f.BytePerSample);
+        const int64_t frames = plan.DataSize / f.FrameBytes();
         encoder_ = plan.Kind == Container::Flac ? MakeFlacOutput(file_, format, loop, frames)
-                                                : MakeVorbisOutput(file_, format, loop, plan.VorbisQuality);
+                                                : MakeVorbisOutput(file_, format, loop, plan.Options.VorbisQuality);
     }
     ~EncodedSink() override {
         encoder_.reset();
@@ -170,9 +171,10 @@ public:
 
     // Bytes as they are; samples that must be converted go whole.
     SegmentResult Copy(const Segment& segment, const ExtractionPlan& plan, int64_t base) {
-        if (!plan.Source) return Transfer(segment.Start, segment.Length, 1, base, nullptr);
+        if (!plan.Converts()) return Transfer(segment.Start, segment.Length, 1, base, nullptr);
         const int sampleBytes = SampleBytes(plan.Output);
-        auto convert = [&plan](std::span<char> samples, int64_t) { ConvertSamples(samples, *plan.Source, plan.Output); };
+        const SampleEncoding from = plan.Format.Samples();
+        auto convert = [&plan, from](std::span<char> samples, int64_t) { ConvertSamples(samples, from, plan.Output); };
         return Transfer(segment.Start, segment.Length / sampleBytes, sampleBytes, base, convert);
     }
 
@@ -182,8 +184,10 @@ public:
         const SampleEncoding encoding = plan.Output;
         const int sampleBytes = SampleBytes(encoding);
         const int64_t n = segment.Length / sampleBytes;
-        auto fade = [n, encoding, sampleBytes, &plan](std::span<char> samples, int64_t samplesBefore) {
-            if (plan.Source) ConvertSamples(samples, *plan.Source, encoding);
+        const std::optional<SampleEncoding> from =
+            plan.Converts() ? std::optional(plan.Format.Samples()) : std::nullopt;
+        auto fade = [n, encoding, sampleBytes, from](std::span<char> samples, int64_t samplesBefore) {
+            if (from) ConvertSamples(samples, *from, encoding);
             int64_t k = samplesBefore;
             for (size_t at = 0; at < samples.size(); at += static_cast<size_t>(sampleBytes)) {
                 ++k;
@@ -226,8 +230,7 @@ std::unique_ptr<DataSink> SinkFor(OutputFile& out, const ExtractionPlan& plan) {
 // file tells lies inside it.
 bool HoldsTheFirstPass(const ExtractionPlan& plan, int64_t written) {
     const auto* loop = std::get_if<LoopPoints>(&plan.Loop);
-    const int64_t frameBytes = int64_t{plan.Format.Channels} * plan.Format.BytePerSample;
-    return !loop || written >= (loop->StartFrame + loop->LengthFrames) * frameBytes;
+    return !loop || written >= (loop->StartFrame + loop->LengthFrames) * plan.Format.FrameBytes();
 }
 
 WriteStatus StatusOf(SegmentResult result) {

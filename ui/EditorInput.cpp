@@ -17,9 +17,10 @@ EditorInput ReadEditorInput(const FormValues& values) {
     input.Path = values.Text(ControlId::LoadFrom) + values.Text(ControlId::LoadFromFile);
     input.Format = DeriveAudioFormat(values.Text(ControlId::SamplePerSec), values.Text(ControlId::Bit),
                                      values.ChannelIndex());
+    input.Format.Encoding = values.Encoding();
     const InputFile file = InputFile::Open(input.Path);
     if (!file.IsOpen()) return input;
     input.Length = file.Length();
-    input.Layout = FrameLayoutFor(input.Format, TypedPositions(values, input.Length).IntroStart, values.Encoding());
+    input.Layout = FrameLayoutFor(input.Format, TypedPositions(values, input.Length).IntroStart);
     return input;
 }

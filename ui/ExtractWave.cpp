@@ -63,7 +63,6 @@ ExtractJob JobFor(const ExtractRequest& request, const FormValues& values) {
     job.LoopCount = request.LoopCount;
     job.FadeBytes = request.Fade ? int64_t{ReadDecimal(values.Text(ControlId::FadeTime))} * values.Format.BytePerSec : 0;
     job.Format = values.Format;
-    job.Encoding = values.Encoding();
     if (!request.Test) {  // a preview is a plain WAV file of its own few seconds
         job.Options.LoopChunk = values.Checked(ControlId::LoopInfo);
         job.Options.VorbisQuality = values.VorbisQuality;

@@ -94,6 +94,7 @@ void FormValues::ChooseChannel(int index) {
 void FormValues::SetEncoding(std::optional<SampleEncoding> encoding) {
     if (encoding == encoding_) return;
     encoding_ = encoding;
+    Format.Encoding = encoding;
     Changed(ControlId::Bit);
 }
 
@@ -134,4 +135,5 @@ AudioFormat DeriveAudioFormat(std::string_view samplePerSec, std::string_view bi
 void SamplePerSecChange(FormValues& values) {
     values.Format = DeriveAudioFormat(values.Text(ControlId::SamplePerSec), values.Text(ControlId::Bit),
                                       values.ChannelIndex());
+    values.Format.Encoding = values.Encoding();
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "AudioFormat.h"
+#include "EncodedOutput.h"
 #include "PcmSamples.h"
 #include "ControlId.h"
 
@@ -80,11 +81,11 @@ public:
     bool KeepRunning = true;
     std::string CaptText;
     std::string JobText;
-    AudioFormat Format;
+    AudioFormat Format;  // its encoding is Encoding()
     // Set by the command line and task files only: a length that chooses the loop count of
     // each capture instead of UpDown1, and the quality of Ogg Vorbis outputs.
     std::optional<double> TargetSeconds;
-    float VorbisQuality = 0.6f;
+    float VorbisQuality = kDefaultVorbisQuality;
 
     // How the raw samples are stored, chosen in the editor, on the command line or by a task
     // file's format line; none: by their width, 8-bit unsigned or signed little-endian. A

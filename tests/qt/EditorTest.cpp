@@ -39,15 +39,13 @@ public:
     int plays = 0;
     int64_t startByte = -1;  // the input byte the last stream started from
     AudioFormat format;
-    std::optional<SampleEncoding> encoding;
     State state = State::Stopped;
     std::optional<int64_t> playhead;
 
-    void Play(LoopStream stream, const AudioFormat& f, std::optional<SampleEncoding> e) override {
+    void Play(LoopStream stream, const AudioFormat& f) override {
         ++plays;
         startByte = stream.InputPositionAt(0);
         format = f;
-        encoding = e;
         state = State::Playing;
     }
     void Stop() override { state = State::Stopped; }
