@@ -1,12 +1,9 @@
 #include "ExtractJob.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <filesystem>
 
 #include "EncodedOutput.h"
-#include "WaveFile.h"
 
 namespace {
 
@@ -33,12 +30,23 @@ bool WholeFrames(const ExtractionPlan& plan, int64_t frameBytes) {
                        [frameBytes](const Segment& segment) { return segment.Length % frameBytes == 0; });
 }
 
-// What an encoded container refuses of the plan, before anything is written.
-std::optional<Refusal> EncoderRefusalOf(const ExtractionPlan& plan, int64_t frameBytes) {
+// The data bytes of the intro, the passes and the fade; none beyond what 64 bits count.
+std::optional<int64_t> DataSizeOf(int64_t introLength, int32_t passes, int64_t loopLength, int64_t fadeLength) {
+    int64_t size = 0;
+    if (__builtin_mul_overflow(int64_t{passes}, loopLength, &size) || __builtin_add_overflow(size, introLength, &size) ||
+        __builtin_add_overflow(size, fadeLength, &size)) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+// What an encoded container refuses of the plan, before anything is written: its encoder is
+// fed whole samples of the format's width.
+std::optional<Refusal> EncoderRefusalOf(const ContainerRow& container, const ExtractionPlan& plan, int64_t frameBytes) {
     const AudioFormat& f = plan.Format;
     if (f.BytePerSample < 1 || f.BytePerSample > 4) return Refusal::WidthNotEncodable;
     const EncoderFormat format{f.SampleRate, f.Channels, plan.Output};
-    const auto refused = plan.Kind == Container::Flac ? CheckFlacFormat(format) : CheckVorbisFormat(format);
+    const auto refused = container.CheckFormat(format);
     if (refused == EncoderRefusal::UnsupportedRate) return Refusal::RateNotEncodable;
     if (refused) return Refusal::WidthNotEncodable;
     if (!WholeFrames(plan, frameBytes)) return Refusal::NotWholeFrames;
@@ -46,15 +54,6 @@ std::optional<Refusal> EncoderRefusalOf(const ExtractionPlan& plan, int64_t fram
 }
 
 }  // namespace
-
-Container ContainerFor(const std::string& outputPath) {
-    std::string extension = std::filesystem::path(outputPath).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".flac") return Container::Flac;
-    if (extension == ".ogg") return Container::OggVorbis;
-    return Container::Wav;
-}
 
 ResolvedPositions ResolvePositions(const ExtractJob& job, int64_t inputLength) {
     ResolvedPositions p{job.IntroStart, job.IntroEnd, job.LoopStart, job.LoopEnd};
@@ -89,10 +88,12 @@ std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int6
     if (introLength < 0) return Refusal::BadIntroRange;
     if (loopLength < 0 && plan.LoopCount > 0) return Refusal::BadLoopRange;
 
-    plan.DataSize = introLength + plan.LoopCount * loopLength + fadeLength;
+    const ContainerRow& container = RowOf(plan.Kind);
+    const std::optional<int64_t> dataSize = DataSizeOf(introLength, plan.LoopCount, loopLength, fadeLength);
+    if (!dataSize || !container.Holds(*dataSize, job.Format.FrameBytes())) return Refusal::TooLarge;
+    plan.DataSize = *dataSize;
     plan.ShortOfTarget = job.Options.TargetSeconds &&
                          static_cast<double>(plan.DataSize) < *job.Options.TargetSeconds * job.Format.BytePerSec;
-    if (plan.DataSize > kMaxWaveDataSize) return Refusal::TooLarge;
 
     if (introLength > 0) plan.Segments.push_back({SegmentKind::Intro, introStart, introLength});
     if (loopLength > 0) {
@@ -104,8 +105,8 @@ std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int6
 
     const int64_t frameBytes = job.Format.FrameBytes();
     plan.Loop = LoopOf(plan.LoopCount, introLength, loopLength, frameBytes);
-    if (plan.Kind != Container::Wav) {
-        if (const auto refused = EncoderRefusalOf(plan, frameBytes)) return *refused;
+    if (container.CheckFormat) {
+        if (const auto refused = EncoderRefusalOf(container, plan, frameBytes)) return *refused;
     }
     // A conversion works on whole samples; whole frames keep the channels in their places.
     if (plan.Converts() && !WholeFrames(plan, frameBytes)) return Refusal::NotWholeFrames;

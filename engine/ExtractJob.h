@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "AudioFormat.h"
+#include "Containers.h"
 #include "EncodedOutput.h"
 #include "LoopPoints.h"
 #include "PcmSamples.h"
-
-// What kind of file a job writes, chosen by the output's extension.
-enum class Container { Wav, Flac, OggVorbis };
 
 // How the output is written, beyond its bytes.
 struct OutputOptions {
@@ -76,7 +74,7 @@ enum class Refusal {
     BadIntroRange,  // the intro ends before it starts
     BadLoopRange,   // the loop ends before it starts, and passes are asked for
     SameFile,       // the output is the input
-    TooLarge,       // the data size is beyond what the header can announce
+    TooLarge,       // the data size is beyond what the output's container can hold
     OutputCreateFailed,
     WidthNotEncodable,  // the output's container cannot hold samples of this width
     RateNotEncodable,   // nor this sample rate
@@ -86,10 +84,6 @@ enum class Refusal {
 
 // The most loop passes a job writes.
 inline constexpr int32_t kMaxLoopCount = 100;
-
-// The container an output path asks for: .flac and .ogg (in any case) are encoded, anything
-// else is WAV.
-Container ContainerFor(const std::string& outputPath);
 
 // The job's four byte positions with the negative ones resolved against the input's length:
 // a negative end stands for the length, a negative start -k for k - 1 bytes before its
