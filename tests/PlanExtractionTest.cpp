@@ -4,6 +4,7 @@
 
 #include "ExtractJob.h"
 #include "LoopedWave.h"
+#include "Printers.h"
 #include "TestFiles.h"
 #include "WaveFile.h"
 
@@ -23,7 +24,7 @@ ExtractJob Job(int64_t s, int64_t e, int64_t ls, int64_t le, int32_t loops, int6
 }
 
 std::string Describe(const std::variant<ExtractionPlan, Refusal>& planned) {
-    if (const Refusal* r = std::get_if<Refusal>(&planned)) return "refused " + std::to_string(static_cast<int>(*r));
+    if (const Refusal* r = std::get_if<Refusal>(&planned)) return "refused " + NameOf(*r);
     const ExtractionPlan& plan = std::get<ExtractionPlan>(planned);
     std::ostringstream out;
     for (const Segment& s : plan.Segments) {
@@ -50,12 +51,12 @@ TEST(PlanExtraction, ResolvesChecksAndLaysOutTheSegments) {
         {"backwards loop without passes", Job(0, 10, 500, 100, 0, 4000), "I0+10 = 10"},
         {"fade rounds down to whole 16-bit samples", Job(0, 0, 0, 301, 0, 1000), "F0+300 = 300"},
         {"no output name", [] { ExtractJob j = Job(0, 10, 0, 0, 0); j.OutputPath.clear(); return j; }(),
-         "refused " + std::to_string(static_cast<int>(Refusal::NoOutputName))},
-        {"intro backwards", Job(10, 5, 0, 0, 0), "refused " + std::to_string(static_cast<int>(Refusal::BadIntroRange))},
+         "refused " + NameOf(Refusal::NoOutputName)},
+        {"intro backwards", Job(10, 5, 0, 0, 0), "refused " + NameOf(Refusal::BadIntroRange)},
         {"loop backwards with a pass", Job(0, 5, 10, 5, 1),
-         "refused " + std::to_string(static_cast<int>(Refusal::BadLoopRange))},
+         "refused " + NameOf(Refusal::BadLoopRange)},
         {"data size one beyond the header's limit", Job(0, 483612, 5000, 1005000, 2147),
-         "refused " + std::to_string(static_cast<int>(Refusal::TooLarge))},
+         "refused " + NameOf(Refusal::TooLarge)},
     };
     for (const auto& c : cases) EXPECT_EQ(Describe(PlanExtraction(c.job, length)), c.plan) << c.what;
 

@@ -31,7 +31,7 @@ constexpr int kRate = 44100;
 std::vector<int16_t> Samples(const std::vector<char>& bytes) {
     std::vector<int16_t> samples(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+        samples[i] = S16At(bytes, 2 * i);
     }
     return samples;
 }
