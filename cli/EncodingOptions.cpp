@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "AudioFormat.h"
+
 void EncodingOptions::AddTo(CLI::App& command) {
     std::vector<std::string> names;
     std::string list;
@@ -14,5 +16,5 @@ void EncodingOptions::AddTo(CLI::App& command) {
 }
 
 SampleEncoding EncodingOptions::Resolve(int32_t bits) const {
-    return EncodingFromName(Name).value_or(IntegerEncodingForWidth(bits / 8));
+    return SamplesOf(EncodingFromName(Name), bits / 8);
 }

@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "EncodedOutput.h"
 #include "EncodingOptions.h"
 #include "FormValues.h"
 
@@ -18,7 +19,7 @@ struct JobOptions {
     bool Mono = false;
     bool Stereo = false;
     bool LoopChunk = false;
-    float Quality = 0.6f;
+    float Quality = kDefaultVorbisQuality;
     std::string Length;
     EncodingOptions Encoding;
 

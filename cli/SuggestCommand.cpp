@@ -8,15 +8,16 @@
 #include <unistd.h>
 
 #include "AnalysisRun.h"
+#include "Containers.h"
 #include "DecimalReading.h"
 #include "LoopSearch.h"
 #include "TextCatalog.h"
 
 namespace {
 
-// The task file's output name for an input: its file name with the extension .wav.
+// The task file's output name for an input: its file name with the WAV extension.
 std::string WaveName(const std::string& input) {
-    return std::filesystem::path(input).filename().replace_extension(".wav").string();
+    return std::filesystem::path(input).filename().replace_extension(RowOf(Container::Wav).Extension).string();
 }
 
 }  // namespace

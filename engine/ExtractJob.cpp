@@ -1,12 +1,9 @@
 #include "ExtractJob.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <filesystem>
 
 #include "EncodedOutput.h"
-#include "WaveFile.h"
 
 namespace {
 
@@ -33,12 +30,23 @@ bool WholeFrames(const ExtractionPlan& plan, int64_t frameBytes) {
                        [frameBytes](const Segment& segment) { return segment.Length % frameBytes == 0; });
 }
 
-// What an encoded container refuses of the plan, before anything is written.
-std::optional<Refusal> EncoderRefusalOf(const ExtractionPlan& plan, int64_t frameBytes) {
+// The data bytes of the intro, the passes and the fade; none beyond what 64 bits count.
+std::optional<int64_t> DataSizeOf(int64_t introLength, int32_t passes, int64_t loopLength, int64_t fadeLength) {
+    int64_t size = 0;
+    if (__builtin_mul_overflow(int64_t{passes}, loopLength, &size) || __builtin_add_overflow(size, introLength, &size) ||
+        __builtin_add_overflow(size, fadeLength, &size)) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+// What an encoded container refuses of the plan, before anything is written: its encoder is
+// fed whole samples of the format's width.
+std::optional<Refusal> EncoderRefusalOf(const ContainerRow& container, const ExtractionPlan& plan, int64_t frameBytes) {
     const AudioFormat& f = plan.Format;
     if (f.BytePerSample < 1 || f.BytePerSample > 4) return Refusal::WidthNotEncodable;
     const EncoderFormat format{f.SampleRate, f.Channels, plan.Output};
-    const auto refused = plan.Kind == Container::Flac ? CheckFlacFormat(format) : CheckVorbisFormat(format);
+    const auto refused = container.CheckFormat(format);
     if (refused == EncoderRefusal::UnsupportedRate) return Refusal::RateNotEncodable;
     if (refused) return Refusal::WidthNotEncodable;
     if (!WholeFrames(plan, frameBytes)) return Refusal::NotWholeFrames;
@@ -46,15 +54,6 @@ std::optional<Refusal> EncoderRefusalOf(const ExtractionPlan& plan, int64_t fram
 }
 
 }  // namespace
-
-Container ContainerFor(const std::string& outputPath) {
-    std::string extension = std::filesystem::path(outputPath).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == ".flac") return Container::Flac;
-    if (extension == ".ogg") return Container::OggVorbis;
-    return Container::Wav;
-}
 
 ResolvedPositions ResolvePositions(const ExtractJob& job, int64_t inputLength) {
     ResolvedPositions p{job.IntroStart, job.IntroEnd, job.LoopStart, job.LoopEnd};
@@ -73,9 +72,8 @@ std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int6
     ExtractionPlan plan;
     plan.Format = job.Format;
     plan.Kind = ContainerFor(job.OutputPath);
-    plan.Output = job.Encoding ? WaveEncodingOf(*job.Encoding) : IntegerEncodingForWidth(job.Format.BytePerSample);
-    if (job.Encoding && *job.Encoding != plan.Output) plan.Source = job.Encoding;
-    plan.FloatSamples = IsFloat(plan.Output);
+    plan.Output = WaveEncodingOf(job.Format.Samples());
+    plan.Options = job.Options;
     const int sampleBytes = SampleBytes(plan.Output);
     int64_t fadeLength = std::max<int64_t>(std::min(job.FadeBytes, loopLength), 0);
     fadeLength -= fadeLength % sampleBytes;  // whole samples only, so the header never overstates
@@ -84,14 +82,18 @@ std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int6
                          : std::max(job.LoopCount, 0);
 
     if (job.OutputPath.empty()) return Refusal::NoOutputName;
-    if (job.Encoding && SampleBytes(*job.Encoding) != job.Format.BytePerSample) return Refusal::EncodingMismatch;
+    if (job.Format.Encoding && SampleBytes(*job.Format.Encoding) != job.Format.BytePerSample) {
+        return Refusal::EncodingMismatch;
+    }
     if (introLength < 0) return Refusal::BadIntroRange;
     if (loopLength < 0 && plan.LoopCount > 0) return Refusal::BadLoopRange;
 
-    plan.DataSize = introLength + plan.LoopCount * loopLength + fadeLength;
+    const ContainerRow& container = RowOf(plan.Kind);
+    const std::optional<int64_t> dataSize = DataSizeOf(introLength, plan.LoopCount, loopLength, fadeLength);
+    if (!dataSize || !container.Holds(*dataSize, job.Format.FrameBytes())) return Refusal::TooLarge;
+    plan.DataSize = *dataSize;
     plan.ShortOfTarget = job.Options.TargetSeconds &&
                          static_cast<double>(plan.DataSize) < *job.Options.TargetSeconds * job.Format.BytePerSec;
-    if (plan.DataSize > kMaxWaveDataSize) return Refusal::TooLarge;
 
     if (introLength > 0) plan.Segments.push_back({SegmentKind::Intro, introStart, introLength});
     if (loopLength > 0) {
@@ -101,14 +103,12 @@ std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int6
     }
     if (fadeLength > 0) plan.Segments.push_back({SegmentKind::Fade, loopStart, fadeLength});
 
-    const int64_t frameBytes = int64_t{job.Format.Channels} * job.Format.BytePerSample;
+    const int64_t frameBytes = job.Format.FrameBytes();
     plan.Loop = LoopOf(plan.LoopCount, introLength, loopLength, frameBytes);
-    plan.LoopChunk = plan.Kind == Container::Wav && job.Options.LoopChunk && std::holds_alternative<LoopPoints>(plan.Loop);
-    plan.VorbisQuality = job.Options.VorbisQuality;
-    if (plan.Kind != Container::Wav) {
-        if (const auto refused = EncoderRefusalOf(plan, frameBytes)) return *refused;
+    if (container.CheckFormat) {
+        if (const auto refused = EncoderRefusalOf(container, plan, frameBytes)) return *refused;
     }
     // A conversion works on whole samples; whole frames keep the channels in their places.
-    if (plan.Source && !WholeFrames(plan, frameBytes)) return Refusal::NotWholeFrames;
+    if (plan.Converts() && !WholeFrames(plan, frameBytes)) return Refusal::NotWholeFrames;
     return plan;
 }

@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "AudioFormat.h"
+#include "Containers.h"
+#include "EncodedOutput.h"
 #include "LoopPoints.h"
 #include "PcmSamples.h"
-
-// What kind of file a job writes, chosen by the output's extension.
-enum class Container { Wav, Flac, OggVorbis };
 
 // How the output is written, beyond its bytes.
 struct OutputOptions {
     bool LoopChunk = false;                   // a WAV file carries its loop in a sampler chunk
-    float VorbisQuality = 0.6f;               // -0.1 to 1
+    float VorbisQuality = kDefaultVorbisQuality;  // -0.1 to 1
     std::optional<double> TargetSeconds{};    // the loop count that makes the file this long, instead
 };
 
@@ -31,10 +30,7 @@ struct ExtractJob {
     int64_t LoopEnd = 0;
     int32_t LoopCount = 0;
     int64_t FadeBytes = 0;  // as asked for; the plan bounds it to the loop
-    AudioFormat Format;
-    // How the input's samples are stored; none: as today, by their width (8-bit unsigned,
-    // signed little-endian), copied byte for byte.
-    std::optional<SampleEncoding> Encoding{};
+    AudioFormat Format;     // with the encoding of the input's samples
     OutputOptions Options;
 };
 
@@ -56,20 +52,19 @@ enum class LoopGap {
 
 // What a job writes: the segments in order and the data size the header announces.
 struct ExtractionPlan {
-    AudioFormat Format;
+    AudioFormat Format;  // the input's, with the encoding of its samples
     Container Kind = Container::Wav;
     std::vector<Segment> Segments;
     int64_t DataSize = 0;
     int32_t LoopCount = 0;  // as asked, or as the target length needs
     bool ShortOfTarget = false;  // even the most passes leave the file shorter than the target length
-    // The input's samples, when they must be converted on the way (big-endian, signed 8-bit);
-    // none: copied byte for byte.
-    std::optional<SampleEncoding> Source{};
     SampleEncoding Output = SampleEncoding::S16LE;  // the samples the file holds, and the fade scales
-    bool FloatSamples = false;                      // the file holds IEEE floats
     std::variant<LoopPoints, LoopGap> Loop = LoopGap::NoPasses;
-    bool LoopChunk = false;  // the WAV file's header carries Loop
-    float VorbisQuality = 0.6f;
+    OutputOptions Options;  // the job's
+
+    // The input's samples must be converted on the way (big-endian, signed 8-bit); otherwise
+    // they are copied byte for byte.
+    bool Converts() const { return Format.Samples() != Output; }
 };
 
 // Why a job is not carried out. Nothing has been written when one is given.
@@ -79,7 +74,7 @@ enum class Refusal {
     BadIntroRange,  // the intro ends before it starts
     BadLoopRange,   // the loop ends before it starts, and passes are asked for
     SameFile,       // the output is the input
-    TooLarge,       // the data size is beyond what the header can announce
+    TooLarge,       // the data size is beyond what the output's container can hold
     OutputCreateFailed,
     WidthNotEncodable,  // the output's container cannot hold samples of this width
     RateNotEncodable,   // nor this sample rate
@@ -89,10 +84,6 @@ enum class Refusal {
 
 // The most loop passes a job writes.
 inline constexpr int32_t kMaxLoopCount = 100;
-
-// The container an output path asks for: .flac and .ogg (in any case) are encoded, anything
-// else is WAV.
-Container ContainerFor(const std::string& outputPath);
 
 // The job's four byte positions with the negative ones resolved against the input's length:
 // a negative end stands for the length, a negative start -k for k - 1 bytes before its

@@ -10,9 +10,8 @@ int64_t FrameLayout::FramesIn(int64_t inputLength) const {
 
 int64_t FrameLayout::FrameOf(int64_t byte) const { return FloorDiv(byte - Origin, FrameBytes()); }
 
-std::optional<FrameLayout> FrameLayoutFor(const AudioFormat& format, int64_t gridByte,
-                                          std::optional<SampleEncoding> encoding) {
-    const SampleEncoding samples = encoding.value_or(IntegerEncodingForWidth(format.BytePerSample));
+std::optional<FrameLayout> FrameLayoutFor(const AudioFormat& format, int64_t gridByte) {
+    const SampleEncoding samples = format.Samples();
     if (format.Channels < 1 || SampleBytes(samples) != format.BytePerSample) return std::nullopt;
     FrameLayout layout{0, format.Channels, samples};
     layout.Origin = gridByte - FloorDiv(gridByte, layout.FrameBytes()) * layout.FrameBytes();

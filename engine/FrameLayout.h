@@ -25,8 +25,6 @@ struct FrameLayout {
 };
 
 // The layout of format's frames on the grid that passes through byte gridByte: the origin is
-// the first frame boundary of that grid. The samples are of encoding, or without one of the
-// integer encoding the width says. None for a format without channels or whose width is not
-// the encoding's.
-std::optional<FrameLayout> FrameLayoutFor(const AudioFormat& format, int64_t gridByte,
-                                          std::optional<SampleEncoding> encoding = std::nullopt);
+// the first frame boundary of that grid. None for a format without channels or whose width is
+// not its encoding's.
+std::optional<FrameLayout> FrameLayoutFor(const AudioFormat& format, int64_t gridByte);

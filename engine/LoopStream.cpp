@@ -27,7 +27,7 @@ std::variant<LoopStream, JobRefusal> LoopStream::Open(const ExtractJob& job, std
     stream.loopStart_ = p.LoopStart;
     stream.loopBytes_ = introCut ? 0 : Available(p.LoopStart, p.LoopEnd, length);
     if (leadInFrames) {
-        const int64_t frameBytes = int64_t{job.Format.Channels} * job.Format.BytePerSample;
+        const int64_t frameBytes = job.Format.FrameBytes();
         const int64_t firstPassEnd = stream.introBytes_ + stream.loopBytes_;
         const int64_t leadIn = std::clamp<int64_t>(*leadInFrames, 0, firstPassEnd) * std::max<int64_t>(frameBytes, 0);
         stream.startOffset_ = firstPassEnd - std::min(leadIn, firstPassEnd);

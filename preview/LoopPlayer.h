@@ -5,7 +5,6 @@
 
 #include "AudioFormat.h"
 #include "LoopStream.h"
-#include "PcmSamples.h"
 
 // Plays a loop stream until told to stop, for the seam editor. Every call returns at once: a
 // player never makes its caller wait on the sound system.
@@ -19,9 +18,9 @@ public:
 
     virtual ~LoopPlayer() = default;
 
-    // Plays stream from where it stands, its samples in format and of encoding (none: the
-    // integer encoding of the format's width); whatever played before stops.
-    virtual void Play(LoopStream stream, const AudioFormat& format, std::optional<SampleEncoding> encoding) = 0;
+    // Plays stream from where it stands, its samples in format (with their encoding);
+    // whatever played before stops.
+    virtual void Play(LoopStream stream, const AudioFormat& format) = 0;
     virtual void Stop() = 0;
     virtual State CurrentState() const = 0;
     // The input byte being heard now; none unless playing.

@@ -100,11 +100,10 @@ public:
         });
     }
 
-    void Start(uint64_t generation, const std::shared_ptr<LoopStream>& stream, const AudioFormat& format,
-               std::optional<SampleEncoding> encoding) {
+    void Start(uint64_t generation, const std::shared_ptr<LoopStream>& stream, const AudioFormat& format) {
         Halt();
         generation_ = generation;
-        const std::optional<FrameLayout> layout = FrameLayoutFor(format, 0, encoding);
+        const std::optional<FrameLayout> layout = FrameLayoutFor(format, 0);
         const QAudioDevice output = QMediaDevices::defaultAudioOutput();
         if (!layout || format.SampleRate <= 0 || output.isNull()) return Fail();
         QAudioFormat sinkFormat;
@@ -172,12 +171,12 @@ QtLoopPlayer::~QtLoopPlayer() {
     thread_.wait();
 }
 
-void QtLoopPlayer::Play(LoopStream stream, const AudioFormat& format, std::optional<SampleEncoding> encoding) {
+void QtLoopPlayer::Play(LoopStream stream, const AudioFormat& format) {
     const uint64_t generation = Begin(State::Playing);
     // Shared: a queued call copies what it carries.
     auto shared = std::make_shared<LoopStream>(std::move(stream));
     QMetaObject::invokeMethod(
-        engine_, [engine = engine_, generation, shared, format, encoding] { engine->Start(generation, shared, format, encoding); },
+        engine_, [engine = engine_, generation, shared, format] { engine->Start(generation, shared, format); },
         Qt::QueuedConnection);
 }
 

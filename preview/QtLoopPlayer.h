@@ -22,7 +22,7 @@ public:
     QtLoopPlayer(const QtLoopPlayer&) = delete;
     QtLoopPlayer& operator=(const QtLoopPlayer&) = delete;
 
-    void Play(LoopStream stream, const AudioFormat& format, std::optional<SampleEncoding> encoding) override;
+    void Play(LoopStream stream, const AudioFormat& format) override;
     void Stop() override;
     State CurrentState() const override;
     std::optional<int64_t> Playhead() const override;

@@ -112,7 +112,7 @@ TEST_F(CaptureTest, OnlyTheCaptureTakesTheFadeAndTheOutputOptions) {
                                    ControlId::L_EndTest, ControlId::L_Test}) {
         const ExtractJob preview = form.JobFor(button)->Job;
         EXPECT_EQ(preview.Format, capture.Format) << "the samples are read alike";
-        EXPECT_EQ(preview.Encoding, capture.Encoding);
+        EXPECT_EQ(preview.Format.Encoding, SampleEncoding::S24BE);
         EXPECT_EQ(preview.FadeBytes, 0) << "a preview is a plain WAV file of its own seconds";
         EXPECT_FALSE(preview.Options.LoopChunk);
         EXPECT_FALSE(preview.Options.TargetSeconds);

@@ -118,15 +118,5 @@ protected:
     }
 
     // The sample data of a plain WAV file.
-    std::vector<char> Data(const std::string& name) const {
-        const std::vector<char> file = ReadBytes(dir / name);
-        return file.size() < 44 ? std::vector<char>{} : Slice(file, 44, file.size());
-    }
-
-    static std::string ReadText(const std::string& path) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::vector<char> Data(const std::string& name) const { return WaveData(dir / name); }
 };

@@ -72,12 +72,6 @@ protected:
     }
 
     std::vector<char> Input(size_t from, size_t to) const { return Slice(input, from, to); }
-
-    static std::vector<char> Concat(std::initializer_list<std::vector<char>> parts) {
-        std::vector<char> all;
-        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-        return all;
-    }
 };
 
 }  // namespace
@@ -106,11 +100,10 @@ TEST_F(ExtractWaveTest, WritesIntroLoopPassesAndFade) {
     std::vector<char> fade = Input(400, 600);
     const int64_t n = 100;
     for (int64_t k = 1; k <= n; ++k) {
-        char* p = fade.data() + 2 * (k - 1);
-        const auto s = static_cast<int16_t>(static_cast<uint8_t>(p[0]) | (static_cast<uint8_t>(p[1]) << 8));
-        const auto faded = static_cast<int16_t>(s * (n - k) / n);
-        p[0] = static_cast<char>(faded & 0xFF);
-        p[1] = static_cast<char>((faded >> 8) & 0xFF);
+        const auto at = static_cast<size_t>(2 * (k - 1));
+        const auto faded = static_cast<int16_t>(S16At(fade, at) * (n - k) / n);
+        fade[at] = static_cast<char>(faded & 0xFF);
+        fade[at + 1] = static_cast<char>((faded >> 8) & 0xFF);
     }
     EXPECT_EQ(Data(), Concat({Input(100, 300), Input(400, 1000), Input(400, 1000), fade}));
     EXPECT_EQ(U32At(ReadBytes(out), 40), 200u + 1200u + 200u);
@@ -465,10 +458,8 @@ TEST_F(ExtractWaveTest, FadeScalesWholeSamplesOfTheFormatsWidth) {
         const int64_t n = whole / c.width;
         for (int64_t k = 1; k <= n; ++k) {
             const size_t at = static_cast<size_t>((k - 1) * c.width);
-            int64_t s = 0;
-            for (int i = c.width - 1; i >= 0; --i) s = (s << 8) | static_cast<uint8_t>(input[1000 + at + static_cast<size_t>(i)]);
-            int64_t got = 0;
-            for (int i = c.width - 1; i >= 0; --i) got = (got << 8) | static_cast<uint8_t>(data[at + static_cast<size_t>(i)]);
+            const auto s = static_cast<int64_t>(LittleEndianAt(input, 1000 + at, c.width));
+            const auto got = static_cast<int64_t>(LittleEndianAt(data, at, c.width));
             if (c.width == 1) {
                 EXPECT_EQ(got - 128, (s - 128) * (n - k) / n) << c.bit << " sample " << k;
             } else {

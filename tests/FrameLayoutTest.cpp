@@ -60,3 +60,23 @@ TEST(FrameLayout, TheGridPassesThroughTheGivenByteForIntegerWidthsOnly) {
                                                                  << c.gridByte;
     }
 }
+
+TEST(FrameLayout, TheFormatsEncodingNamesTheSamplesWhenItsWidthIsTheFormats) {
+    const struct {
+        int16_t bytePerSample;
+        SampleEncoding encoding;
+        std::optional<FrameLayout> layout;
+    } cases[] = {
+        {2, SampleEncoding::S16BE, FrameLayout{2, 2, SampleEncoding::S16BE}},
+        {4, SampleEncoding::F32LE, FrameLayout{6, 2, SampleEncoding::F32LE}},
+        {1, SampleEncoding::S8, FrameLayout{0, 2, SampleEncoding::S8}},
+        {2, SampleEncoding::S24BE, std::nullopt},
+        {4, SampleEncoding::U8, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        AudioFormat format;
+        format.BytePerSample = c.bytePerSample;
+        format.Encoding = c.encoding;
+        EXPECT_EQ(FrameLayoutFor(format, 14), c.layout) << EncodingName(c.encoding) << " in " << c.bytePerSample;
+    }
+}

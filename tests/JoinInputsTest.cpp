@@ -16,11 +16,6 @@ protected:
         WriteBytes(dir / "second.bin", second);
         values.SetChecked(ControlId::FadeCheck, false);
     }
-
-    static std::vector<char> Join(std::vector<char> a, const std::vector<char>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    }
 };
 
 }  // namespace
@@ -38,7 +33,7 @@ TEST_F(JoinInputs, FirstInputGivesTheIntroAndSecondTheLoop) {
         EXPECT_EQ(extractions, std::vector<std::string>{"temp.wav out.wav " + std::to_string(c.introOffset) + " 300 " +
                                                         std::to_string(300 + c.loopOffset) + " -1 2 off"});
         const auto loop = Slice(second, c.loopFrom, second.size());
-        EXPECT_EQ(Data("out.wav"), Join(Join(Slice(first, c.introFrom, 300), loop), loop)) << line;
+        EXPECT_EQ(Data("out.wav"), Concat({Slice(first, c.introFrom, 300), loop, loop})) << line;
         EXPECT_FALSE(Exists("temp.wav")) << "the joined input is the program's own, never in the user's folder";
         EXPECT_EQ(values.Text(ControlId::LoadFrom), dir.Path().string() + "/") << "put back as CheckFolders left it";
         EXPECT_EQ(values.Text(ControlId::LoadFromFile), "temp.wav");
@@ -146,7 +141,7 @@ TEST_F(JoinInputs, TheCopyCountsTheBytesInsteadOfTheSizeAnInputReports) {
     const size_t introLength = std::stoul(extractions[0].substr(std::string("temp.wav out.wav 0 ").size()));
     EXPECT_GT(introLength, 0u);
     ASSERT_EQ(data.size(), introLength + 2 * second.size());
-    EXPECT_EQ(Slice(data, introLength, data.size()), Join(second, second));
+    EXPECT_EQ(Slice(data, introLength, data.size()), Concat({second, second}));
     EXPECT_EQ(platform.messages, Messages({}));
 }
 

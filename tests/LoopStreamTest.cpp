@@ -5,6 +5,7 @@
 
 #include "LoopStream.h"
 #include "LoopedWave.h"
+#include "Printers.h"
 #include "TestFiles.h"
 #include "WaveFile.h"
 
@@ -46,8 +47,7 @@ protected:
         auto opened = OpenExtraction(job);
         EXPECT_TRUE(std::holds_alternative<OpenedExtraction>(opened));
         WriteLoopedWave(std::get<OpenedExtraction>(std::move(opened)), {[](int64_t) {}, [] { return true; }});
-        const std::vector<char> file = ReadBytes(job.OutputPath);
-        return Slice(file, kWaveHeaderSize, file.size());
+        return WaveData(job.OutputPath);
     }
 };
 

@@ -4,7 +4,9 @@
 
 #include "ExtractJob.h"
 #include "LoopedWave.h"
+#include "Printers.h"
 #include "TestFiles.h"
+#include "WaveFile.h"
 
 namespace {
 
@@ -22,7 +24,7 @@ ExtractJob Job(int64_t s, int64_t e, int64_t ls, int64_t le, int32_t loops, int6
 }
 
 std::string Describe(const std::variant<ExtractionPlan, Refusal>& planned) {
-    if (const Refusal* r = std::get_if<Refusal>(&planned)) return "refused " + std::to_string(static_cast<int>(*r));
+    if (const Refusal* r = std::get_if<Refusal>(&planned)) return "refused " + NameOf(*r);
     const ExtractionPlan& plan = std::get<ExtractionPlan>(planned);
     std::ostringstream out;
     for (const Segment& s : plan.Segments) {
@@ -49,12 +51,12 @@ TEST(PlanExtraction, ResolvesChecksAndLaysOutTheSegments) {
         {"backwards loop without passes", Job(0, 10, 500, 100, 0, 4000), "I0+10 = 10"},
         {"fade rounds down to whole 16-bit samples", Job(0, 0, 0, 301, 0, 1000), "F0+300 = 300"},
         {"no output name", [] { ExtractJob j = Job(0, 10, 0, 0, 0); j.OutputPath.clear(); return j; }(),
-         "refused " + std::to_string(static_cast<int>(Refusal::NoOutputName))},
-        {"intro backwards", Job(10, 5, 0, 0, 0), "refused " + std::to_string(static_cast<int>(Refusal::BadIntroRange))},
+         "refused " + NameOf(Refusal::NoOutputName)},
+        {"intro backwards", Job(10, 5, 0, 0, 0), "refused " + NameOf(Refusal::BadIntroRange)},
         {"loop backwards with a pass", Job(0, 5, 10, 5, 1),
-         "refused " + std::to_string(static_cast<int>(Refusal::BadLoopRange))},
+         "refused " + NameOf(Refusal::BadLoopRange)},
         {"data size one beyond the header's limit", Job(0, 483612, 5000, 1005000, 2147),
-         "refused " + std::to_string(static_cast<int>(Refusal::TooLarge))},
+         "refused " + NameOf(Refusal::TooLarge)},
     };
     for (const auto& c : cases) EXPECT_EQ(Describe(PlanExtraction(c.job, length)), c.plan) << c.what;
 
@@ -135,5 +137,52 @@ TEST(PlanExtraction, ATargetLengthTheMostPassesCannotReachIsTold) {
         const ExtractionPlan& plan = std::get<ExtractionPlan>(planned);
         EXPECT_EQ(plan.LoopCount, c.passes) << c.seconds;
         EXPECT_EQ(plan.ShortOfTarget, c.shortOfTarget) << c.seconds << " " << c.loopEnd;
+    }
+}
+
+TEST(PlanExtraction, EachContainerHoldsWhatItsHeaderCounts) {
+    // 16-bit stereo, 4-byte frames: WAV announces a data size in a signed 32-bit field, FLAC
+    // counts 2^36 - 1 frames, and Ogg Vorbis has no bound of its own that a file here reaches.
+    const int64_t flacMost = ((int64_t{1} << 36) - 1) * 4;
+    const int64_t huge = int64_t{1} << 61;
+    const struct {
+        const char* output;
+        int64_t introLength;
+        int32_t passes;
+        std::variant<int64_t, Refusal> planned;
+    } cases[] = {
+        {"out.wav", kMaxWaveDataSize, 0, kMaxWaveDataSize},
+        {"out.wav", kMaxWaveDataSize + 1, 0, Refusal::TooLarge},
+        {"out.flac", kMaxWaveDataSize + 1, 0, kMaxWaveDataSize + 1},
+        {"out.flac", flacMost, 0, flacMost},
+        {"out.flac", flacMost + 4, 0, Refusal::TooLarge},
+        {"out.ogg", flacMost + 4, 0, flacMost + 4},
+        {"out.ogg", huge, 2, 3 * huge},
+        {"out.ogg", huge, 3, Refusal::TooLarge},  // beyond what 64 bits count
+    };
+    for (const auto& c : cases) {
+        ExtractJob job = Job(0, c.introLength, 0, c.introLength, c.passes);
+        job.OutputPath = c.output;
+        const auto planned = PlanExtraction(job, c.introLength);
+        const std::variant<int64_t, Refusal> got =
+            std::holds_alternative<Refusal>(planned) ? std::variant<int64_t, Refusal>(std::get<Refusal>(planned))
+                                                     : std::get<ExtractionPlan>(planned).DataSize;
+        EXPECT_EQ(got, c.planned) << c.output << " of " << c.introLength << " bytes and " << c.passes << " passes";
+    }
+}
+
+TEST(ContainerFor, TheExtensionInAnyCaseChoosesAndAnythingElseIsWave) {
+    const struct {
+        const char* path;
+        Container container;
+    } cases[] = {
+        {"a.flac", Container::Flac},  {"dir/a.FLAC", Container::Flac}, {"a.ogg", Container::OggVorbis},
+        {"a.Ogg", Container::OggVorbis}, {"a.wav", Container::Wav},    {"a.raw", Container::Wav},
+        {"flac", Container::Wav},     {"a.flac/b", Container::Wav},    {"a.ogg.wav", Container::Wav},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ContainerFor(c.path), c.container) << c.path;
+    for (const ContainerRow& row : Containers()) {
+        EXPECT_EQ(ContainerFor("x" + std::string(row.Extension)), row.Kind) << row.Extension;
+        EXPECT_EQ(&RowOf(row.Kind), &row) << row.Extension;
     }
 }

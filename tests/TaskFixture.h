@@ -68,10 +68,7 @@ protected:
 
     bool Exists(const std::string& name) const { return std::filesystem::exists(dir / name); }
 
-    std::vector<char> Data(const std::string& name) const {
-        const std::vector<char> file = ReadBytes(dir / name);
-        return file.size() < 44 ? std::vector<char>{} : Slice(file, 44, file.size());
-    }
+    std::vector<char> Data(const std::string& name) const { return WaveData(dir / name); }
 
 private:
     std::filesystem::path previous_;

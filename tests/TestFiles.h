@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -50,12 +51,38 @@ inline std::vector<char> ReadBytes(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+inline std::string ReadText(const std::string& path) {
+    const std::vector<char> bytes = ReadBytes(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// The sample data of a plain WAV file: what follows its 44-byte header; nothing when shorter.
+inline std::vector<char> WaveData(const std::string& path) {
+    const std::vector<char> file = ReadBytes(path);
+    return file.size() < 44 ? std::vector<char>{} : std::vector<char>(file.begin() + 44, file.end());
+}
+
+inline std::vector<char> Concat(std::initializer_list<std::vector<char>> parts) {
+    std::vector<char> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 inline std::vector<char> Slice(const std::vector<char>& bytes, size_t from, size_t to) {
     return {bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to)};
 }
 
-inline uint32_t U32At(const std::vector<char>& bytes, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+// The width bytes at `at` read as an unsigned little-endian number.
+inline uint64_t LittleEndianAt(const std::vector<char>& bytes, size_t at, int width) {
+    uint64_t v = 0;
+    for (int i = width - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
     return v;
+}
+
+inline uint32_t U32At(const std::vector<char>& bytes, size_t at) {
+    return static_cast<uint32_t>(LittleEndianAt(bytes, at, 4));
+}
+
+inline int16_t S16At(const std::vector<char>& bytes, size_t at) {
+    return static_cast<int16_t>(LittleEndianAt(bytes, at, 2));
 }

@@ -10,6 +10,6 @@ EditorInput ReadEditorInput(const FormValues& values) {
     const InputFile file = InputFile::Open(input.Path);
     if (!file.IsOpen()) return input;
     input.Length = file.Length();
-    input.Layout = FrameLayoutFor(input.Format, TypedPositions(values, input.Length).IntroStart, values.Encoding());
+    input.Layout = FrameLayoutFor(input.Format, TypedPositions(values, input.Length).IntroStart);
     return input;
 }

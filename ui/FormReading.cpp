@@ -63,7 +63,6 @@ ExtractJob CommonJob(const FormValues& values) {
     job.LoopStart = typed.LoopStart;
     job.LoopEnd = typed.LoopEnd;
     job.Format = ReadFormat(values);
-    job.Encoding = values.Encoding();
     return job;
 }
 
@@ -124,7 +123,10 @@ AudioFormat DeriveAudioFormat(std::string_view samplePerSec, std::string_view bi
 }
 
 AudioFormat ReadFormat(const FormValues& values) {
-    return DeriveAudioFormat(values.Text(ControlId::SamplePerSec), values.Text(ControlId::Bit), values.ChannelIndex());
+    AudioFormat format =
+        DeriveAudioFormat(values.Text(ControlId::SamplePerSec), values.Text(ControlId::Bit), values.ChannelIndex());
+    format.Encoding = values.Encoding();
+    return format;
 }
 
 void SamplePerSecChange(FormValues& values) { values.Format = ReadFormat(values); }

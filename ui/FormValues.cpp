@@ -93,6 +93,7 @@ void FormValues::ChooseChannel(int index) {
 void FormValues::SetEncoding(std::optional<SampleEncoding> encoding) {
     if (encoding == encoding_) return;
     encoding_ = encoding;
+    Format.Encoding = encoding;
     Changed(ControlId::Bit);
 }
 

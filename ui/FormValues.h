@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "AudioFormat.h"
+#include "EncodedOutput.h"
 #include "PcmSamples.h"
 #include "ControlId.h"
 
@@ -83,13 +84,13 @@ public:
     std::string CaptText;
     // The progress caption's last words: the running job's file names, or that it is a test.
     std::string JobText;
-    // The format SamplePerSec, Bit and the channel choice derive (SamplePerSecChange), which
-    // the seconds labels count in.
+    // The format SamplePerSec, Bit, the channel choice and the encoding derive
+    // (SamplePerSecChange), which the seconds labels count in.
     AudioFormat Format;
     // Set by the command line and task files only: a length that chooses the loop count of
     // each capture instead of UpDown1, and the quality of Ogg Vorbis outputs.
     std::optional<double> TargetSeconds;
-    float VorbisQuality = 0.6f;
+    float VorbisQuality = kDefaultVorbisQuality;
 
     // How the raw samples are stored, chosen in the editor, on the command line or by a task
     // file's format line; none: by their width, 8-bit unsigned or signed little-endian. A

@@ -46,13 +46,13 @@ void SeamEditor::Observe(ControlId id) {
 
 SampleEncoding SeamEditor::ShownEncoding() const {
     if (HasInput()) return input_.Layout->Encoding;
-    return values_.Encoding().value_or(IntegerEncodingForWidth(input_.Format.BytePerSample));
+    return input_.Format.Samples();
 }
 
 void SeamEditor::ChooseEncoding(SampleEncoding encoding) {
     const int bytes = SampleBytes(encoding);
     values_.SetText(ControlId::Bit, std::to_string(8 * bytes));
-    values_.SetEncoding(encoding == IntegerEncodingForWidth(bytes) ? std::nullopt : std::optional(encoding));
+    values_.SetEncoding(EncodingBeyondWidth(encoding));
 }
 
 void SeamEditor::Load(EditorInput input) {

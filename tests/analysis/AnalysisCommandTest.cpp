@@ -19,13 +19,6 @@ struct Result {
     std::string err;
 };
 
-std::string FileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -64,7 +57,7 @@ protected:
         const std::string command =
             "cd '" + dir.Path().string() + "' && '" DRAVOLIN_EXE "' " + args + " >'" + out + "' 2>'" + err + "'";
         const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, FileText(out), FileText(err)};
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(out), ReadText(err)};
     }
 
     static Piece* piece_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EncodedOutput.h"
+#include "Printers.h"
 
 namespace {
 

@@ -41,17 +41,15 @@ public:
     int plays = 0;
     int64_t startByte = -1;  // the input byte the last stream started from
     AudioFormat format;
-    std::optional<SampleEncoding> encoding;
     State state = State::Stopped;
     std::optional<int64_t> playhead;
     bool failing = false;  // Play throws, as a sound device that has gone away may
 
-    void Play(LoopStream stream, const AudioFormat& f, std::optional<SampleEncoding> e) override {
+    void Play(LoopStream stream, const AudioFormat& f) override {
         if (failing) throw std::runtime_error("the sound device has gone away");
         ++plays;
         startByte = stream.InputPositionAt(0);
         format = f;
-        encoding = e;
         state = State::Playing;
     }
     void Stop() override { state = State::Stopped; }

@@ -28,7 +28,7 @@ const Piece& Music() {
 // Plays nothing but says it plays at one byte, so that the picture shows a playhead.
 class StillPlayer final : public LoopPlayer {
 public:
-    void Play(LoopStream, const AudioFormat&, std::optional<SampleEncoding>) override {}
+    void Play(LoopStream, const AudioFormat&) override {}
     void Stop() override {}
     State CurrentState() const override { return State::Playing; }
     std::optional<int64_t> Playhead() const override { return 4 * (Music().LoopStart + Music().LoopFrames / 2); }

@@ -31,7 +31,7 @@ constexpr int kRate = 44100;
 std::vector<int16_t> Samples(const std::vector<char>& bytes) {
     std::vector<int16_t> samples(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i) {
-        samples[i] = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | (static_cast<uint8_t>(bytes[2 * i + 1]) << 8));
+        samples[i] = S16At(bytes, 2 * i);
     }
     return samples;
 }
@@ -366,7 +366,7 @@ private slots:
         const int64_t frameBytes = 2 * SampleBytes(encoding);
         ExtractJob job;
         job.InputPath = scratch / "noise.raw";
-        job.Format = {kRate, 2, static_cast<int16_t>(bits / 8), static_cast<int32_t>(kRate * frameBytes)};
+        job.Format = {kRate, 2, static_cast<int16_t>(bits / 8), static_cast<int32_t>(kRate * frameBytes), encoding};
         job.IntroEnd = static_cast<int64_t>(kIntro) * frameBytes;
         job.LoopStart = static_cast<int64_t>(kLoopStart) * frameBytes;
         job.LoopEnd = static_cast<int64_t>(kLoopEnd) * frameBytes;
@@ -380,7 +380,7 @@ private slots:
             Recorder recorder(scratch / "recording.raw");
             QVERIFY(recorder.Listening());
             QtLoopPlayer player;
-            player.Play(std::get<LoopStream>(std::move(stream)), job.Format, encoding);
+            player.Play(std::get<LoopStream>(std::move(stream)), job.Format);
             QTRY_VERIFY(player.Playhead().has_value());
             QVERIFY(recorder.WaitUntilHeard(played.size() + kMaxGap));  // the intro, three passes and some
             QCOMPARE(player.CurrentState(), LoopPlayer::State::Playing);
@@ -406,7 +406,7 @@ private slots:
             Recorder recorder(scratch / "recording.raw");
             QVERIFY(recorder.Listening());
             QtLoopPlayer player;
-            player.Play(std::get<LoopStream>(std::move(stream)), job.Format, std::nullopt);
+            player.Play(std::get<LoopStream>(std::move(stream)), job.Format);
             std::vector<int64_t> seen;
             QVERIFY(QTest::qWaitFor(
                 [&] {
@@ -439,17 +439,17 @@ private slots:
         const auto open = [&] { return std::get<LoopStream>(LoopStream::Open(job)); };
         AudioFormat fiveBytes{kRate, 2, 5, kRate * 10};
         QtLoopPlayer player;
-        player.Play(open(), fiveBytes, std::nullopt);
+        player.Play(open(), fiveBytes);
         QCOMPARE(player.CurrentState(), LoopPlayer::State::Playing);  // it answers at once
         QTRY_COMPARE(player.CurrentState(), LoopPlayer::State::Failed);
         QVERIFY(!player.Playhead().has_value());
 
-        player.Play(open(), fiveBytes, std::nullopt);
+        player.Play(open(), fiveBytes);
         player.Stop();  // before the thread has found the failure
         QTest::qWait(200);
         QCOMPARE(player.CurrentState(), LoopPlayer::State::Stopped);
 
-        player.Play(open(), job.Format, std::nullopt);  // a failure is that stream's alone
+        player.Play(open(), job.Format);  // a failure is that stream's alone
         QTRY_VERIFY(player.Playhead().has_value());
         QCOMPARE(player.CurrentState(), LoopPlayer::State::Playing);
     }

@@ -350,7 +350,7 @@ void SeamEditorWindow::Play(bool fromLeadIn) {
         return;
     }
     status_->clear();
-    player_.Play(std::get<LoopStream>(std::move(opened)), editor_.Input().Format, editor_.Input().Layout->Encoding);
+    player_.Play(std::get<LoopStream>(std::move(opened)), editor_.Input().Format);
     ShowPlayState();
     poll_.start();
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <memory>
+
+#include "DataSink.h"
+#include "ExtractJob.h"
+#include "FileStreams.h"
+
+// An encoder writing to the output's file, the loop in its tags; the bytes wait in a block of
+// their own until the encoder takes them.
+std::unique_ptr<DataSink> MakeFlacSink(OutputFile& out, const ExtractionPlan& plan);
+std::unique_ptr<DataSink> MakeVorbisSink(OutputFile& out, const ExtractionPlan& plan);
