@@ -1,6 +1,10 @@
-# Our own code builds with warnings as errors.
+# Our own code is built with these warnings; DRAVOLIN_WERROR (on in the scripts and CI) makes
+# them errors, so that a packager's newer compiler with warnings of its own still builds.
 function(dravolin_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow)
+  if(DRAVOLIN_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Fails the configuration when a target reaches Qt through its link libraries, directly or

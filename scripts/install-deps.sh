@@ -14,6 +14,7 @@ packages=(
   libsndfile1-dev flac vorbis-tools
   xvfb xauth
   clang libclang-rt-14-dev
+  dpkg-dev file lintian appstream desktop-file-utils bash-completion man-db
 )
 
 missing=()

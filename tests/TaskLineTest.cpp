@@ -17,8 +17,9 @@ struct Describe {
     }
     std::string operator()(const CaptionLine& l) const { return "capt " + l.Prefix; }
     std::string operator()(const FormatLine& l) const {
-        const std::string encoding = l.Encoding ? " " + std::string(EncodingName(*l.Encoding)) : "";
-        return "format " + std::to_string(l.Rate) + " " + std::to_string(l.Bits) + " " + l.Channel + encoding;
+        std::string text = "format " + std::to_string(l.Rate) + " " + std::to_string(l.Bits) + " " + l.Channel;
+        if (l.Encoding) text.append(" ").append(EncodingName(*l.Encoding));
+        return text;
     }
     std::string operator()(const TypeLine& l) const { return "type " + l.Mode; }
     std::string operator()(const JoinLine& l) const {

@@ -133,7 +133,7 @@ std::string HeardMismatch(const std::vector<double>& played, const std::vector<d
                 delay = static_cast<ptrdiff_t>(at) - static_cast<ptrdiff_t>(from);
             }
         }
-        delays += " " + std::to_string(delay);
+        delays.append(" ").append(std::to_string(delay));
         if (best <= 0.99) {
             return "the frames from " + std::to_string(from) + " are not heard whole (" + std::to_string(best) +
                    "); the delays of the pieces:" + delays;
