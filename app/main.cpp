@@ -1,8 +1,12 @@
 #include "CommandLine.h"
 #include "RunWindow.h"
+#include "ScratchFolder.h"
+#include "StopSignals.h"
 #include "Translation.h"
 
 int main(int argc, char** argv) {
+    IgnoreWriteSignals();
+    ScratchFolder::RemoveAbandoned();  // what killed runs left, a joined input of up to 2 GiB say
     UseLanguage(SystemLanguage());
     if (argc <= 1) return RunWindow(argc, argv);
     return RunCommandLine(argc, argv);

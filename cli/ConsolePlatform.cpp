@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "LocalFiles.h"
+#include "StopSignals.h"
 
 namespace {
 
@@ -11,26 +12,18 @@ volatile std::sig_atomic_t gInterrupted = 0;
 
 extern "C" void OnStopSignal(int) { gInterrupted = 1; }
 
-// The signals that stop the file in progress properly: Ctrl-C, and the polite ends a
-// terminal or a service manager sends.
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
 constexpr const char* kClearLine = "\r\033[K";
 
 }  // namespace
 
 ConsolePlatform::ConsolePlatform(std::ostream& err, bool showProgress) : err_(err), showProgress_(showProgress) {
     gInterrupted = 0;
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_RESTART;  // a second one ends the program at once
-    for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
+    CatchStopSignals(OnStopSignal);
 }
 
 ConsolePlatform::~ConsolePlatform() {
     ClearProgress();
-    for (int signal : kStopSignals) std::signal(signal, SIG_DFL);
+    ReleaseStopSignals();
 }
 
 bool ConsolePlatform::Interrupted() const { return gInterrupted != 0; }

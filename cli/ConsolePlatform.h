@@ -8,8 +8,8 @@
 #include "SilentPlayer.h"
 
 // The window's world on a terminal: message boxes become lines on standard error, the
-// progress caption a line redrawn in place, and Ctrl-C (or SIGTERM, or SIGHUP) the exit
-// button.
+// progress caption a line redrawn in place, and Ctrl-C (or another stop signal, see
+// StopSignals.h) the exit button.
 class ConsolePlatform final : public Platform {
 public:
     // showProgress: redraw the progress caption (standard error is a terminal).

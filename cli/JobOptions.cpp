@@ -1,6 +1,7 @@
 #include "JobOptions.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "DecimalReading.h"
 #include "Duration.h"
@@ -20,6 +21,19 @@ const CLI::Validator kLoopCount(
     },
     "0 to 100");
 
+// An Ogg Vorbis quality: a finite number from -0.1 to 1 (a range check alone lets "nan" by).
+const CLI::Validator kQuality(
+    [](std::string& text) -> std::string {
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc{} && end == text.data() + text.size() && std::isfinite(value) && value >= -0.1 &&
+            value <= 1.0) {
+            return {};
+        }
+        return "Value " + text + " not in range -0.1 to 1";
+    },
+    "-0.1 to 1");
+
 // A length in seconds or minutes and seconds; an empty text is no length.
 const CLI::Validator kDuration(
     [](std::string& text) -> std::string {
@@ -31,17 +45,18 @@ const CLI::Validator kDuration(
 }  // namespace
 
 void JobOptions::AddTo(CLI::App& command) {
-    command.add_option("--loops", Loops, "Loop passes, 0 to 100")->check(kLoopCount)->capture_default_str();
+    auto* loops = command.add_option("--loops", Loops, "Loop passes, 0 to 100")->check(kLoopCount)->capture_default_str();
     auto* fade = command.add_option("--fade", FadeSeconds, "Fade-out length in whole seconds")->capture_default_str();
     auto* noFade = command.add_flag("--no-fade", NoFade, "No fade-out after the loop passes");
     fade->excludes(noFade);
     AddFormatTo(command);
     command.add_flag("--smpl", LoopChunk, "Write the loop into a WAV file's header (a smpl chunk)");
     command.add_option("--quality", Quality, "Ogg Vorbis quality, -0.1 to 1")
-        ->check(CLI::Range(-0.1f, 1.0f))
+        ->check(kQuality)
         ->capture_default_str();
     command.add_option("--length", Length, "A length in SECONDS or M:SS that chooses the loop count (1 to 100)")
-        ->check(kDuration);
+        ->check(kDuration)
+        ->excludes(loops);
     Encoding.AddTo(command);
     command.parse_complete_callback([this] {
         const std::optional<SampleEncoding> encoding = EncodingFromName(Encoding.Name);

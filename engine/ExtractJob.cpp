@@ -89,6 +89,8 @@ std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int6
     if (loopLength < 0 && plan.LoopCount > 0) return Refusal::BadLoopRange;
 
     plan.DataSize = introLength + plan.LoopCount * loopLength + fadeLength;
+    plan.ShortOfTarget = job.Options.TargetSeconds &&
+                         static_cast<double>(plan.DataSize) < *job.Options.TargetSeconds * job.Format.BytePerSec;
     if (plan.DataSize > kMaxWaveDataSize) return Refusal::TooLarge;
 
     if (introLength > 0) plan.Segments.push_back({SegmentKind::Intro, introStart, introLength});

@@ -61,6 +61,7 @@ struct ExtractionPlan {
     std::vector<Segment> Segments;
     int64_t DataSize = 0;
     int32_t LoopCount = 0;  // as asked, or as the target length needs
+    bool ShortOfTarget = false;  // even the most passes leave the file shorter than the target length
     // The input's samples, when they must be converted on the way (big-endian, signed 8-bit);
     // none: copied byte for byte.
     std::optional<SampleEncoding> Source{};
@@ -107,6 +108,7 @@ ResolvedPositions ResolvePositions(const ExtractJob& job, int64_t inputLength);
 
 // Resolves the job's positions (ResolvePositions) and checks it. The fade is bounded to the
 // loop and rounded down to whole samples. With a target length, the loop count is the
-// smallest from 1 to 100 that makes the file at least that long. The loop is told in the
-// file when there is a pass of at least one frame and the intro and the loop are whole frames.
+// smallest from 1 to 100 that makes the file at least that long (100, and ShortOfTarget,
+// when none does). The loop is told in the file when there is a pass of at least one frame
+// and the intro and the loop are whole frames.
 std::variant<ExtractionPlan, Refusal> PlanExtraction(const ExtractJob& job, int64_t inputLength);

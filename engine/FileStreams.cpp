@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -16,11 +17,22 @@
 namespace {
 
 // write() until everything is out; errno is set when it returns false.
+volatile std::sig_atomic_t stopSignalled = 0;
+
+// Whether a transfer that took less than it asked for was cut short by a stop signal; errno
+// says so then.
+bool CutByStopSignal() {
+    if (stopSignalled == 0) return false;
+    errno = EINTR;
+    return true;
+}
+
 bool WriteAll(int fd, const char* data, size_t size, int64_t* at = nullptr) {
     while (size > 0) {
+        // A stop signal ends a write blocked on a pipe nobody reads, whether it interrupts the
+        // write before any byte went (EINTR) or after some did.
         const ssize_t n = at ? pwrite(fd, data, size, static_cast<off_t>(*at)) : write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
+        if (n <= 0 || (static_cast<size_t>(n) < size && CutByStopSignal())) {
             if (n == 0) errno = EIO;
             return false;
         }
@@ -128,6 +140,8 @@ bool FileDescriptor::Reset() {
     return closed || errno == EINTR;
 }
 
+void NoteStopSignal() { stopSignalled = 1; }
+
 std::string SystemReason(int error) { return error != 0 ? std::strerror(error) : ""; }
 
 InputFile InputFile::Open(const std::filesystem::path& path) {
@@ -164,10 +178,13 @@ size_t InputFile::Read(char* into, size_t size) {
     size_t got = 0;
     while (got < size) {
         const ssize_t n = read(fd_.Get(), into + got, size - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) error_ = errno;
+        if (n < 0) error_ = errno;  // EINTR too: a stop signal ends a read that waits on a pipe
         if (n <= 0) break;
         got += static_cast<size_t>(n);
+        if (got < size && CutByStopSignal()) {
+            error_ = errno;
+            break;
+        }
     }
     return got;
 }

@@ -30,6 +30,10 @@ private:
     int fd_ = -1;
 };
 
+// Called from a stop signal's handler (async-signal-safe): from now on a read or write that a
+// signal cuts short ends as failed (EINTR) instead of waiting on, as on a pipe nobody serves.
+void NoteStopSignal();
+
 // The system's words for an errno value.
 std::string SystemReason(int error);
 

@@ -11,11 +11,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include <unistd.h>
-
 #include "FakePlatform.h"
+#include "FuzzFolder.h"
 #include "Unit1.h"
 
 namespace {
@@ -38,8 +38,15 @@ struct Expected {
     std::vector<char> data;
 };
 
+const fs::path& Folder() {
+    static const FuzzFolder folder("dravolin-capture-fuzz");
+    return folder.Path();
+}
+
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "capture differs from the reference: %s\n", what);
+    std::error_code ec;
+    fs::remove_all(Folder(), ec);  // the input that caused it stays, as the artifact
     std::abort();
 }
 
@@ -139,14 +146,6 @@ std::vector<char> ReadAll(const fs::path& path) {
 
 void WriteAll(const fs::path& path, const std::vector<char>& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-const fs::path& Folder() {
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "dravolin-capture-fuzz-XXXXXX").string();
-        return fs::path(mkdtemp(pattern.data()));
-    }();
-    return folder;
 }
 
 }  // namespace

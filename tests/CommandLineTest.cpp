@@ -73,7 +73,10 @@ TEST_F(CommandLineTest, FailuresAreReportedWithTheirStatus) {
 TEST_F(CommandLineTest, UsageErrorsExitWithTwo) {
     for (const char* args : {"extract", "extract in.bin", "extract in.bin out.wav --loops 101",
                              "extract in.bin out.wav --loops -1", "extract in.bin out.wav --fade 3 --no-fade",
-                             "extract in.bin out.wav --mono --stereo", "frobnicate"}) {
+                             "extract in.bin out.wav --mono --stereo", "extract in.bin out.wav --quality nan",
+                             "extract in.bin out.ogg --quality inf", "extract in.bin out.ogg --quality 1.01",
+                             "extract in.bin out.wav --length 10 --loops 3", "task t.txt --loops 3 --length 10",
+                             "frobnicate"}) {
         EXPECT_EQ(Run(args).status, 2) << args;
     }
     for (const char* args : {"--help", "--version", "extract --help"}) EXPECT_EQ(Run(args).status, 0) << args;
@@ -140,9 +143,10 @@ TEST_F(CommandLineTest, TaskOutputsMayGoIntoSubfolders) {
 }
 
 TEST_F(CommandLineTest, AFailedWriteLeavesTheEarlierFileAndNoTemporaryOne) {
-    // A file-size limit of 64 KiB makes the system refuse the write half-way, as a full disk would.
+    // A file-size limit of 64 KiB makes the system refuse the write half-way, as a full disk would;
+    // the signal it sends with the refusal must not end the program.
     WriteText(dir / "out.wav", "the earlier take");
-    const Result r = Run("extract in.bin out.wav --start 0 --end 200000 --loops 0 --no-fade", "trap '' XFSZ; ulimit -f 64; ");
+    const Result r = Run("extract in.bin out.wav --start 0 --end 200000 --loops 0 --no-fade", "ulimit -f 64; ");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "dravolin: ファイルの書き込みに失敗しました (out.wav): File too large\n");
     EXPECT_EQ(ReadBytes(dir / "out.wav"), std::vector<char>({'t', 'h', 'e', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ',
@@ -169,10 +173,21 @@ TEST_F(CommandLineTest, AnEmptyOptionValueIsAnEmptyText) {
 }
 
 TEST_F(CommandLineTest, WithoutADisplayTheWindowSaysSoInOneLine) {
-    const Result r = Run("", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_TRUE(r.err.starts_with("dravolin: ウィンドウを開く画面がありません")) << r.err;
+    const struct {
+        std::string environment;
+        std::string start;
+    } cases[] = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ", "dravolin: ウィンドウを開く画面がありません"},
+        // No server listens on this display: the application cannot start.
+        {"env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4093 ",
+         "dravolin: ウィンドウを開く画面に接続できません（DISPLAY=:4093）"},
+    };
+    for (const auto& c : cases) {
+        const Result r = Run("", c.environment);
+        EXPECT_EQ(r.status, 2) << c.environment;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_TRUE(r.err.starts_with(c.start)) << r.err;
+    }
 }
 
 TEST_F(CommandLineTest, MessagesFollowTheUsersLanguage) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ConsolePlatform.h"
+#include "StopSignals.h"
 #include "TestFiles.h"
 #include "Unit1.h"
 
@@ -22,7 +23,7 @@ void PrepareCapture(TForm1& form, const ScratchDir& dir, int32_t length) {
 }  // namespace
 
 TEST(ConsolePlatform, CtrlCAndStopSignalsActAsTheExitButton) {
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : kStopSignals) {
         ScratchDir dir;
         std::ostringstream err;
         ConsolePlatform platform(err, false);

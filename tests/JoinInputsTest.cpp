@@ -200,5 +200,7 @@ TEST_F(JoinInputs, CtrlCStopsTheCopyAndLeavesNoJoinedFile) {
     ExtractRequest request;
     form.BuildRequest(ControlId::StartTest, request);  // the preview shares the program's folder
     const std::filesystem::path joinFolder = std::filesystem::path(request.OutputPath).parent_path();
-    EXPECT_TRUE(std::filesystem::is_empty(joinFolder)) << "neither the joined file nor its temporary is left";
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(joinFolder)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"lock"}) << "neither the joined file nor its temporary is left";
 }

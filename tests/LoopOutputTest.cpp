@@ -220,22 +220,40 @@ TEST_F(LoopOutput, EncodedOutputsEndProperlyWhenCutShortOrWhenTheDiskFills) {
 TEST_F(LoopOutput, ATargetLengthChoosesTheLoopCount) {
     // 4000 bytes a second: 1000 bytes of intro, passes of 1000 bytes, a fade bounded to 1000.
     const std::string job = "extract in.bin out.wav --start 0 --end 1000 --loop-start 1000 --loop-end 2000 --rate 1000 "
-                            "--fade 1 --loops 7 ";
+                            "--fade 1 ";
     const struct {
         std::string length;
         size_t data;
+        std::string err;
     } cases[] = {
-        {"1", 1000 + 2 * 1000 + 1000},     // two passes reach 4000 bytes with the fade
-        {"0:02.1", 1000 + 7 * 1000 + 1000}, // 8400 bytes: seven passes
-        {"0.1", 1000 + 1 * 1000 + 1000},    // at least one pass
-        {"10:00", 1000 + 100 * 1000 + 1000},  // at most a hundred
+        {"1", 1000 + 2 * 1000 + 1000, ""},       // two passes reach 4000 bytes with the fade
+        {"0:02.1", 1000 + 7 * 1000 + 1000, ""},  // 8400 bytes: seven passes
+        {"0.1", 1000 + 1 * 1000 + 1000, ""},     // at least one pass
+        {"0:25.5", 1000 + 100 * 1000 + 1000, ""},  // the hundredth pass reaches it
+        {"10:00", 1000 + 100 * 1000 + 1000,      // at most a hundred, and a line says so
+         "dravolin: ループ100回でも長さ 600 秒に届きませんでした（25.5 秒）\n"},
     };
     for (const auto& c : cases) {
         const Result r = Run(job + "--length " + c.length);
         ASSERT_EQ(r.status, 0) << c.length << r.err;
         EXPECT_EQ(Data("out.wav").size(), c.data) << c.length;
+        EXPECT_EQ(r.err, c.err) << c.length;
     }
     EXPECT_EQ(Run(job + "--length 1:75").status, 2) << "seconds of a minute stay below 60";
+    EXPECT_EQ(Run(job + "--length 1 --loops 7").status, 2) << "a length chooses the loop count itself";
+}
+
+TEST_F(LoopOutput, ATaskRunSaysWhenAHundredPassesFallShortOfItsLength) {
+    WriteText(dir / "task.txt",
+              "length=95.3\n"
+              "in.bin a.wav 0 2000 2000 3000\n"
+              "in.bin b.wav 0 1000 1000 5000\n");
+    const Result r = Run("task task.txt --quiet --rate 1000 --no-fade");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "dravolin: ループ100回でも長さ 95.3 秒に届きませんでした（25.5 秒）（task.txt の 2 行目）\n")
+        << "for a.wav alone, naming its line";
+    EXPECT_EQ(Data("a.wav").size(), 2000u + 100 * 1000);
+    EXPECT_EQ(Data("b.wav").size(), 1000u + 96 * 4000);
 }
 
 TEST_F(LoopOutput, TaskFilesSetTheChunkAndTheLengthLineByLine) {

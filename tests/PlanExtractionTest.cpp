@@ -112,3 +112,28 @@ TEST(WriteLoopedWave, ProgressPointsCountDataBytesAcrossSegments) {
     EXPECT_EQ(outcome.Status, WriteStatus::Complete);
     EXPECT_EQ(points, (std::vector<int64_t>{70000 - 65536, 70000, 70010, 70014}));
 }
+
+TEST(PlanExtraction, ATargetLengthTheMostPassesCannotReachIsTold) {
+    // 4000 bytes a second; an intro of 1000 bytes and passes of 1000.
+    const struct {
+        double seconds;
+        int64_t loopEnd;
+        int32_t passes;
+        bool shortOfTarget;
+    } cases[] = {
+        {1.0, 2000, 3, false},
+        {25.25, 2000, 100, false},  // the hundredth pass reaches it exactly
+        {25.5, 2000, 100, true},
+        {1.0, 1000, 100, true},  // an empty loop never does
+    };
+    for (const auto& c : cases) {
+        ExtractJob job = Job(0, 1000, 1000, c.loopEnd, 2);
+        job.Format = {1000, 2, 2, 4000};
+        job.Options.TargetSeconds = c.seconds;
+        const auto planned = PlanExtraction(job, 5000);
+        ASSERT_TRUE(std::holds_alternative<ExtractionPlan>(planned)) << c.seconds;
+        const ExtractionPlan& plan = std::get<ExtractionPlan>(planned);
+        EXPECT_EQ(plan.LoopCount, c.passes) << c.seconds;
+        EXPECT_EQ(plan.ShortOfTarget, c.shortOfTarget) << c.seconds << " " << c.loopEnd;
+    }
+}

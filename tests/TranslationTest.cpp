@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kTexts = static_cast<int>(TextId::NoDisplay) + 1;
+constexpr int kTexts = static_cast<int>(TextId::DisplayUnreachable) + 1;
 
 // The %1 to %9 a text holds.
 std::set<std::string> Placeholders(const std::string& text) {

@@ -758,5 +758,15 @@
         <comment>TaskLineWarning</comment>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>ウィンドウを開く画面に接続できません（%1）：DISPLAY を確かめるか、dravolin --help のコマンドを使ってください</source>
+        <comment>DisplayUnreachable</comment>
+        <translation>cannot connect to the display to open the window on (%1): check DISPLAY, or use a command of dravolin --help</translation>
+    </message>
+    <message>
+        <source>ループ100回でも長さ %1 秒に届きませんでした（%2 秒）</source>
+        <comment>TargetLengthShort</comment>
+        <translation>100 loop passes fell short of %1 seconds (the file is %2 seconds long)</translation>
+    </message>
 </context>
 </TS>

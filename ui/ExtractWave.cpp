@@ -1,6 +1,8 @@
 #include "ExtractWave.h"
 
+#include <cstdio>
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "DecimalReading.h"
@@ -35,6 +37,14 @@ void ReleasePreview(PreviewPlayer& player) {
         player.Close();
         break;
     }
+}
+
+// Seconds as a message shows them: one decimal, dropped when it is zero.
+std::string SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds);
+    const std::string shown = text;
+    return shown.ends_with(".0") ? shown.substr(0, shown.size() - 2) : shown;
 }
 
 void StartPreview(PreviewPlayer& player, const std::string& path) {
@@ -164,6 +174,12 @@ ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Pl
     const auto* loopGap = std::get_if<LoopGap>(&files.Plan.Loop);
     const std::string loopUntold =
         loopGap && !request.Test && values.Checked(ControlId::LoopInfo) ? Text(WhyNoLoopInfo(*loopGap)) : std::string();
+    // Why the file is shorter than the length asked for; empty when it is not.
+    const std::string shortOfTarget =
+        files.Plan.ShortOfTarget
+            ? Text(TextId::TargetLengthShort, {SecondsText(*values.TargetSeconds),
+                                               SecondsText(static_cast<double>(dataSize) / files.Plan.Format.BytePerSec)})
+            : std::string();
     std::optional<ConvertButtonsOff> buttonsOff(std::in_place, platform);
     const CopyControl control{
         .Progress = [&](int64_t bytesDone) { ShowProgress(values, platform, bytesDone, dataSize); },
@@ -195,6 +211,9 @@ ExtractOutcome ExtractWave(const ExtractRequest& request, FormValues& values, Pl
     case WriteStatus::Complete:
         platform.SetCaption(Text(TextId::AppTitle), CaptionKind::Plain);
         break;
+    }
+    if (!shortOfTarget.empty() && outcome.Status == WriteStatus::Complete) {
+        platform.SetCaption(shortOfTarget, CaptionKind::Warning);
     }
     // A discarded file left an earlier one, which is not this test's.
     if (request.Test && !outcome.Discarded) StartPreview(platform.Player(), request.OutputPath);

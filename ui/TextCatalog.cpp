@@ -72,6 +72,7 @@ constexpr Row kTexts[] = {
     {TextId::UnknownEncoding, QT_TRANSLATE_NOOP3("Dravolin", "サンプルの形式が分かりません", "UnknownEncoding")},
     {TextId::TaskLineWarning, QT_TRANSLATE_NOOP3("Dravolin", "%1（%2）", "TaskLineWarning")},
     {TextId::TaskNameHasSpace, QT_TRANSLATE_NOOP3("Dravolin", "ファイル名に空白文字があるため、タスクファイルの行に書けません", "TaskNameHasSpace")},
+    {TextId::TargetLengthShort, QT_TRANSLATE_NOOP3("Dravolin", "ループ100回でも長さ %1 秒に届きませんでした（%2 秒）", "TargetLengthShort")},
     {TextId::LoopCount, QT_TRANSLATE_NOOP3("Dravolin", "%1回ループ", "LoopCount")},
     {TextId::Seconds, QT_TRANSLATE_NOOP3("Dravolin", "%1sec", "Seconds")},
     {TextId::SecondsUnknown, QT_TRANSLATE_NOOP3("Dravolin", "???sec", "SecondsUnknown")},
@@ -169,6 +170,7 @@ constexpr Row kTexts[] = {
     {TextId::TipCancelAnalysis, QT_TRANSLATE_NOOP3("Dravolin", "解析を中止します", "TipCancelAnalysis")},
     {TextId::TipLoopList, QT_TRANSLATE_NOOP3("Dravolin", "見つかったループ。選ぶと、ループ開始・終了位置とイントロ終了位置（＝ループ終了位置）をマーカーに置きます", "TipLoopList")},
     {TextId::NoDisplay, QT_TRANSLATE_NOOP3("Dravolin", "ウィンドウを開く画面がありません（DISPLAY を設定するか、dravolin --help のコマンドを使ってください）", "NoDisplay")},
+    {TextId::DisplayUnreachable, QT_TRANSLATE_NOOP3("Dravolin", "ウィンドウを開く画面に接続できません（%1）：DISPLAY を確かめるか、dravolin --help のコマンドを使ってください", "DisplayUnreachable")},
 };
 
 // The table in enum order, so that a lookup is an index; a missing or misplaced row stops
@@ -181,7 +183,7 @@ constexpr auto kTable = [] {
     }
     return table;
 }();
-static_assert(kTable.size() == static_cast<size_t>(TextId::NoDisplay) + 1, "every text has a row");
+static_assert(kTable.size() == static_cast<size_t>(TextId::DisplayUnreachable) + 1, "every text has a row");
 
 }  // namespace
 

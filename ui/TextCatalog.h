@@ -64,6 +64,7 @@ enum class TextId {
     UnknownEncoding,
     TaskLineWarning,   // %1 warning, %2 task line (TaskLinePlace)
     TaskNameHasSpace,
+    TargetLengthShort,  // %1 target length, %2 the file's length, both in seconds
     // Labels and buttons that change
     LoopCount,         // %1 loop count
     Seconds,           // %1 seconds
@@ -167,6 +168,7 @@ enum class TextId {
     TipLoopList,
     // The command line
     NoDisplay,
+    DisplayUnreachable,  // %1 the variables that name the display
 };
 
 // Turns a catalog text (its Japanese source and its key, the name of its TextId) into the

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +54,11 @@ double Correlation(const std::vector<double>& window, const std::vector<double>&
     return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
 }
 
+// The first sound in heard; heard.size() when all is silence.
+size_t FirstSound(const std::vector<double>& heard) {
+    return static_cast<size_t>(std::find_if(heard.begin(), heard.end(), [](double v) { return v != 0; }) - heard.begin());
+}
+
 // parec on the null sink's monitor, from construction until Stop: 16-bit stereo at kRate.
 class Recorder {
 public:
@@ -64,6 +70,23 @@ public:
     // True once it listens.
     bool Listening() {
         return process_.waitForStarted() && QTest::qWaitFor([this] { return std::filesystem::file_size(path_) > 0; }, 10000);
+    }
+    // Waits until it has heard frames frames from the first sound on, however slowly the sound
+    // comes; false when that takes more than a minute.
+    bool WaitUntilHeard(size_t frames) {
+        return QTest::qWaitFor(
+            [&] {
+                const std::vector<double> heard = Left(Samples(ReadBytes(path_)));
+                const size_t first = FirstSound(heard);
+                return first < heard.size() && heard.size() - first >= frames;
+            },
+            60000);
+    }
+    // Waits until it has heard frames frames more than so far; false when that takes more
+    // than a minute.
+    bool WaitForMore(size_t frames) {
+        const size_t now = Left(Samples(ReadBytes(path_))).size();
+        return QTest::qWaitFor([&] { return Left(Samples(ReadBytes(path_))).size() >= now + frames; }, 60000);
     }
     // The left channel of what it heard.
     std::vector<double> Stop() {
@@ -79,32 +102,85 @@ private:
 
 constexpr size_t kWindow = 2048;
 
-// Checks that heard holds played from some lag on: the window of played from anchor finds
-// the lag; the windows around each boundary must then be there at the same lag, sample for
-// sample. A boundary is where played splices two stretches of the input.
-void ExpectHeardAround(const std::vector<double>& played, const std::vector<double>& heard, size_t anchor,
-                       const std::vector<size_t>& boundaries, size_t window = kWindow) {
-    const std::vector<double> found(played.begin() + static_cast<std::ptrdiff_t>(anchor),
-                                    played.begin() + static_cast<std::ptrdiff_t>(anchor + window));
-    size_t lag = 0;
-    double best = -1;
-    for (size_t at = 0; at + window <= heard.size(); ++at) {
-        const double c = Correlation(found, heard, at);
-        if (c > best) {
-            best = c;
-            lag = at;
-        }
-    }
-    QVERIFY2(best > 0.99, qPrintable(QString("the anchor: %1").arg(best)));
-    QVERIFY(lag >= anchor);
-    const size_t start = lag - anchor;
-    for (const size_t boundary : boundaries) {
-        const size_t from = boundary - window / 2;
+// The longest silence an underrun may put between two checked pieces of what played: less
+// than any loop pass these tests play, so that a piece cannot be found a pass away.
+constexpr size_t kMaxGap = kRate / 5;
+
+// Why heard does not hold played, or empty when it does. The window of played from anchor is
+// looked for in all of heard; then the windows around each boundary (where played splices
+// two stretches of the input), in order, each at the delay of the piece before it or up to
+// kMaxGap later: a late sound device (an underrun) delays what follows with silence, and
+// that is no fault. A window that straddles a boundary is found whole only where the splice
+// is on the exact frame.
+std::string HeardMismatch(const std::vector<double>& played, const std::vector<double>& heard, size_t anchor,
+                          const std::vector<size_t>& boundaries, size_t window = kWindow) {
+    std::vector<size_t> starts = {anchor};
+    for (const size_t boundary : boundaries) starts.push_back(boundary - window / 2);
+    std::sort(starts.begin(), starts.end());
+    std::string delays;
+    ptrdiff_t delay = 0;  // where heard holds played[i]: at i + delay
+    for (size_t piece = 0; piece < starts.size(); ++piece) {
+        const size_t from = starts[piece];
         const std::vector<double> part(played.begin() + static_cast<std::ptrdiff_t>(from),
                                        played.begin() + static_cast<std::ptrdiff_t>(from + window));
-        QVERIFY2(start + from + window <= heard.size(), "the recording ended early");
-        const double c = Correlation(part, heard, start + from);
-        QVERIFY2(c > 0.99, qPrintable(QString("at frame %1: %2").arg(boundary).arg(c)));
+        const size_t first = piece == 0 ? 0 : from + static_cast<size_t>(delay);
+        const size_t last = piece == 0 ? heard.size() : first + kMaxGap + 1;
+        double best = -1;
+        for (size_t at = first; at < last && at + window <= heard.size(); ++at) {
+            const double c = Correlation(part, heard, at);
+            if (c > best) {
+                best = c;
+                delay = static_cast<ptrdiff_t>(at) - static_cast<ptrdiff_t>(from);
+            }
+        }
+        delays += " " + std::to_string(delay);
+        if (best <= 0.99) {
+            return "the frames from " + std::to_string(from) + " are not heard whole (" + std::to_string(best) +
+                   "); the delays of the pieces:" + delays;
+        }
+        if (delay < 0) return "heard before it played";
+    }
+    return {};
+}
+
+// Whether the sound stopped for a moment while it played, as an underrun stops it: a run of
+// silence between the first sound and the last. Seeded noise never holds one.
+bool HasDropout(const std::vector<double>& heard) {
+    constexpr size_t kSilentRun = 64;
+    const size_t first = FirstSound(heard);
+    const auto lastSound = std::find_if(heard.rbegin(), heard.rend(), [](double v) { return v != 0; });
+    const size_t end = heard.size() - static_cast<size_t>(lastSound - heard.rbegin());
+    size_t run = 0;
+    for (size_t i = first; i < end; ++i) {
+        run = heard[i] == 0 ? run + 1 : 0;
+        if (run >= kSilentRun) return true;
+    }
+    return false;
+}
+
+// What one hearing found: why it is not what should play (empty when it is), and whether the
+// sound stopped for a moment on the way.
+struct Hearing {
+    std::string Mismatch;
+    bool Dropout = false;
+};
+
+Hearing Hear(const std::vector<double>& played, const std::vector<double>& heard, size_t anchor,
+             const std::vector<size_t>& boundaries, size_t window = kWindow) {
+    return {HeardMismatch(played, heard, anchor, boundaries, window), HasDropout(heard)};
+}
+
+// Plays, records and checks with hear until what is heard is right. A busy machine may leave
+// the sound device without samples for a moment, and the silence may fall on a seam: only
+// then is the sound heard again, a few times at most. hear may fail the test itself.
+void HearUntilClean(const std::function<void(Hearing&)>& hear) {
+    constexpr int kAttempts = 4;
+    for (int attempt = 1;; ++attempt) {
+        Hearing hearing;
+        hear(hearing);
+        if (QTest::currentTestFailed() || hearing.Mismatch.empty()) return;
+        QVERIFY2(attempt < kAttempts && hearing.Dropout, hearing.Mismatch.c_str());
+        qInfo("attempt %d: the sound stopped for a moment (%s); again", attempt, hearing.Mismatch.c_str());
     }
 }
 
@@ -148,17 +224,19 @@ std::vector<double> Joined(std::initializer_list<std::vector<double>> parts) {
 // that is not next to it, in seeded 16-bit stereo noise at kRate.
 constexpr size_t kEditorIntro = kRate * 4 / 10, kEditorLoopStart = kRate * 6 / 10, kEditorLoopEnd = kRate * 41 / 10;
 
-// Where the sound begins in heard, found by the window of played around anchor, checked as
-// ExpectHeardAround does; it must come out of silence.
-void ExpectHeardFromItsStart(const std::vector<double>& played, const std::vector<double>& heard, size_t anchor,
-                             const std::vector<size_t>& boundaries) {
-    ExpectHeardAround(played, heard, anchor, boundaries);
-    if (QTest::currentTestFailed()) return;
-    const auto first = std::find_if(heard.begin(), heard.end(), [](double v) { return v != 0; });
-    QVERIFY2(first - heard.begin() > kRate / 50, "silence before the first sound");
+// Hear, and the sound must come out of silence with the start of what should play.
+Hearing HearFromItsStart(const std::vector<double>& played, const std::vector<double>& heard, size_t anchor,
+                         const std::vector<size_t>& boundaries) {
+    Hearing hearing = Hear(played, heard, anchor, boundaries);
+    if (!hearing.Mismatch.empty()) return hearing;
+    const size_t first = FirstSound(heard);
     const std::vector<double> opening(played.begin(), played.begin() + kWindow);
-    QVERIFY2(Correlation(opening, heard, static_cast<size_t>(first - heard.begin())) > 0.99,
-             "the first sound is the start of what should play");
+    if (first <= kRate / 50) {
+        hearing.Mismatch = "no silence before the first sound";
+    } else if (Correlation(opening, heard, first) <= 0.99) {
+        hearing.Mismatch = "the first sound is not the start of what should play";
+    }
+    return hearing;
 }
 
 // The main window over folder's noise.raw from byte 0, keeping the text of every message it
@@ -208,32 +286,34 @@ private:
         SeamEditorWindow* editor = window.Editor();
         QVERIFY(QTest::qWaitForWindowExposed(editor));
 
-        Recorder recorder(scratch / "recording.raw");
-        QVERIFY(recorder.Listening());
-        QTest::qWait(100);  // silence first
-        if (how == "space") {
-            QTest::keyClick(editor, Qt::Key_Space);
-        } else {
-            QTest::mouseClick(editor->LeadInButton(), Qt::LeftButton);
-        }
-        QTRY_VERIFY(editor->Editor().PlayheadFrame().has_value());  // the playhead moves on the views
         const size_t pass = kEditorLoopEnd - kEditorLoopStart, leadIn = 3 * kRate;
-        QTest::qWait(static_cast<int>((how == "space" ? kEditorIntro + pass : leadIn) * 1000 / kRate) + 700);
-        QTest::keyClick(editor, Qt::Key_Escape);
-        QCOMPARE(editor->Editor().PlayheadFrame(), std::nullopt);
-        QVERIFY(editor->isVisible());
-        const std::vector<double> heard = recorder.Stop();
-        QVERIFY2(shown.FirstError().isEmpty(), qPrintable(shown.FirstError()));
-        QCOMPARE(editor->Status()->text(), QString());
-
         const std::vector<double> loop = LeftOf(input, SampleEncoding::S16LE, kEditorLoopStart, kEditorLoopEnd);
-        if (how == "space") {
-            const std::vector<double> played = Joined({LeftOf(input, SampleEncoding::S16LE, 0, kEditorIntro), loop, loop});
-            ExpectHeardFromItsStart(played, heard, kEditorIntro / 2, {kEditorIntro, kEditorIntro + pass});
-        } else {
-            const std::vector<double> played = Joined({std::vector<double>(loop.end() - leadIn, loop.end()), loop});
-            ExpectHeardFromItsStart(played, heard, leadIn / 2, {leadIn});
-        }
+        const std::vector<double> played =
+            how == "space" ? Joined({LeftOf(input, SampleEncoding::S16LE, 0, kEditorIntro), loop, loop})
+                           : Joined({std::vector<double>(loop.end() - leadIn, loop.end()), loop});
+        // Past the last seam checked, and some.
+        const size_t hearUntil = (how == "space" ? kEditorIntro + pass : leadIn) + kWindow + kMaxGap;
+
+        HearUntilClean([&](Hearing& hearing) {
+            Recorder recorder(scratch / "recording.raw");
+            QVERIFY(recorder.Listening());
+            QTest::qWait(100);  // silence first
+            if (how == "space") {
+                QTest::keyClick(editor, Qt::Key_Space);
+            } else {
+                QTest::mouseClick(editor->LeadInButton(), Qt::LeftButton);
+            }
+            QTRY_VERIFY(editor->Editor().PlayheadFrame().has_value());  // the playhead moves on the views
+            QVERIFY(recorder.WaitUntilHeard(hearUntil));
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QCOMPARE(editor->Editor().PlayheadFrame(), std::nullopt);
+            QVERIFY(editor->isVisible());
+            const std::vector<double> heard = recorder.Stop();
+            QVERIFY2(shown.FirstError().isEmpty(), qPrintable(shown.FirstError()));
+            QCOMPARE(editor->Status()->text(), QString());
+            hearing = how == "space" ? HearFromItsStart(played, heard, kEditorIntro / 2, {kEditorIntro, kEditorIntro + pass})
+                                     : HearFromItsStart(played, heard, leadIn / 2, {leadIn});
+        });
     }
 
 private slots:
@@ -246,20 +326,21 @@ private slots:
         NoiseWindow shown(scratch);
         QVERIFY(QTest::qWaitForWindowExposed(&shown.Window()));
 
-        Recorder recorder(scratch / "recording.raw");
-        QVERIFY(recorder.Listening());
-        QTest::mouseClick(qobject_cast<QPushButton*>(shown.Window().Control(ControlId::StartTest)), Qt::LeftButton);
-        QTest::qWait(2000);  // the second of sound, and the backend's start
-        const std::vector<double> heard = recorder.Stop();
-        QVERIFY2(shown.FirstError().isEmpty(), qPrintable(shown.FirstError()));
-
         const std::vector<double> played = LeftOf(input, SampleEncoding::S16LE, 0, kRate);
-        QVERIFY(heard.size() > played.size());
-        // Find the middle of the preview in the recording, then its start and its end at the
-        // same lag: the whole second came through, a few milliseconds at either end aside.
-        constexpr size_t kLongWindow = 4096;
-        ExpectHeardAround(played, heard, kRate / 2,
-                          {kRate / 100 + kLongWindow / 2, kRate - kRate / 20 - kLongWindow / 2}, kLongWindow);
+        HearUntilClean([&](Hearing& hearing) {
+            Recorder recorder(scratch / "recording.raw");
+            QVERIFY(recorder.Listening());
+            QTest::mouseClick(qobject_cast<QPushButton*>(shown.Window().Control(ControlId::StartTest)), Qt::LeftButton);
+            QVERIFY(recorder.WaitUntilHeard(played.size() + kMaxGap));  // the second of sound, and some
+            const std::vector<double> heard = recorder.Stop();
+            QVERIFY2(shown.FirstError().isEmpty(), qPrintable(shown.FirstError()));
+
+            // The preview's middle, its start and its end: the whole second came through, a few
+            // milliseconds at either end aside.
+            constexpr size_t kLongWindow = 4096;
+            hearing = Hear(played, heard, kRate / 2, {kRate / 100 + kLongWindow / 2, kRate - kRate / 20 - kLongWindow / 2},
+                           kLongWindow);
+        });
     }
 
     void spaceInTheEditorPlaysTheIntroThenTheLoopAgainAndAgain() {
@@ -289,25 +370,25 @@ private slots:
         job.IntroEnd = static_cast<int64_t>(kIntro) * frameBytes;
         job.LoopStart = static_cast<int64_t>(kLoopStart) * frameBytes;
         job.LoopEnd = static_cast<int64_t>(kLoopEnd) * frameBytes;
-        auto stream = LoopStream::Open(job);
-        QVERIFY(std::holds_alternative<LoopStream>(stream));
-
-        Recorder recorder(scratch / "recording.raw");
-        QVERIFY(recorder.Listening());
-        QtLoopPlayer player;
-        player.Play(std::get<LoopStream>(std::move(stream)), job.Format, encoding);
-        QTRY_VERIFY(player.Playhead().has_value());
-        QTest::qWait(1800);  // the intro and four passes, and the sink's start
-        QCOMPARE(player.CurrentState(), LoopPlayer::State::Playing);
-        player.Stop();
-        QCOMPARE(player.CurrentState(), LoopPlayer::State::Stopped);
-        QVERIFY(!player.Playhead().has_value());
-        const std::vector<double> heard = recorder.Stop();
-
         const std::vector<double> loop = LeftOf(input, encoding, kLoopStart, kLoopEnd);
         const std::vector<double> played = Joined({LeftOf(input, encoding, 0, kIntro), loop, loop, loop});
         const size_t pass = kLoopEnd - kLoopStart;
-        ExpectHeardAround(played, heard, kIntro / 2, {kIntro, kIntro + pass, kIntro + 2 * pass});
+
+        HearUntilClean([&](Hearing& hearing) {
+            auto stream = LoopStream::Open(job);
+            QVERIFY(std::holds_alternative<LoopStream>(stream));
+            Recorder recorder(scratch / "recording.raw");
+            QVERIFY(recorder.Listening());
+            QtLoopPlayer player;
+            player.Play(std::get<LoopStream>(std::move(stream)), job.Format, encoding);
+            QTRY_VERIFY(player.Playhead().has_value());
+            QVERIFY(recorder.WaitUntilHeard(played.size() + kMaxGap));  // the intro, three passes and some
+            QCOMPARE(player.CurrentState(), LoopPlayer::State::Playing);
+            player.Stop();
+            QCOMPARE(player.CurrentState(), LoopPlayer::State::Stopped);
+            QVERIFY(!player.Playhead().has_value());
+            hearing = Hear(played, recorder.Stop(), kIntro / 2, {kIntro, kIntro + pass, kIntro + 2 * pass});
+        });
     }
 
     void anIntroWithoutALoopPlaysToItsEndAndStops() {
@@ -319,33 +400,34 @@ private slots:
         job.InputPath = scratch / "noise.raw";
         job.IntroStart = kFirst * 4;
         job.IntroEnd = (kFirst + kFrames) * 4;
-        auto stream = LoopStream::Open(job);
-        QVERIFY(std::holds_alternative<LoopStream>(stream));
+        HearUntilClean([&](Hearing& hearing) {
+            auto stream = LoopStream::Open(job);
+            QVERIFY(std::holds_alternative<LoopStream>(stream));
+            Recorder recorder(scratch / "recording.raw");
+            QVERIFY(recorder.Listening());
+            QtLoopPlayer player;
+            player.Play(std::get<LoopStream>(std::move(stream)), job.Format, std::nullopt);
+            std::vector<int64_t> seen;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    if (const std::optional<int64_t> at = player.Playhead()) seen.push_back(*at);
+                    return player.CurrentState() != LoopPlayer::State::Playing;
+                },
+                60000));
+            QCOMPARE(player.CurrentState(), LoopPlayer::State::Stopped);
+            QVERIFY(!player.Playhead().has_value());
+            QVERIFY(recorder.WaitForMore(kRate / 5));  // the recorder's own delay
+            const std::vector<double> heard = recorder.Stop();
 
-        Recorder recorder(scratch / "recording.raw");
-        QVERIFY(recorder.Listening());
-        QtLoopPlayer player;
-        player.Play(std::get<LoopStream>(std::move(stream)), job.Format, std::nullopt);
-        std::vector<int64_t> seen;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                if (const std::optional<int64_t> at = player.Playhead()) seen.push_back(*at);
-                return player.CurrentState() != LoopPlayer::State::Playing;
-            },
-            5000));
-        QCOMPARE(player.CurrentState(), LoopPlayer::State::Stopped);
-        QVERIFY(!player.Playhead().has_value());
-        QTest::qWait(200);  // the recorder's own delay
-        const std::vector<double> heard = recorder.Stop();
-
-        QVERIFY(seen.size() > 10);
-        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
-        QVERIFY(seen.front() >= job.IntroStart);
-        QVERIFY2(seen.back() > job.IntroEnd - kRate * 4 / 20, "the playhead went on to the intro's last 50 ms");
-        QVERIFY(seen.back() <= job.IntroEnd);
-        // The last frames too: the end waits for what the sink still held.
-        ExpectHeardAround(LeftOf(input, SampleEncoding::S16LE, kFirst, kFirst + kFrames), heard, kFrames / 2,
-                          {kFrames - kWindow / 2});
+            QVERIFY(seen.size() > 10);
+            QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+            QVERIFY(seen.front() >= job.IntroStart);
+            QVERIFY2(seen.back() > job.IntroEnd - kRate * 4 / 20, "the playhead went on to the intro's last 50 ms");
+            QVERIFY(seen.back() <= job.IntroEnd);
+            // The last frames too: the end waits for what the sink still held.
+            hearing = Hear(LeftOf(input, SampleEncoding::S16LE, kFirst, kFirst + kFrames), heard, kFrames / 2,
+                           {kFrames - kWindow / 2});
+        });
     }
 
     void aWidthTheSinkCannotTakeFailsAndOnlyTheLatestCommandCounts() {

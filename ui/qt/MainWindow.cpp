@@ -303,6 +303,7 @@ void MainWindow::SetCaption(const std::string& text, CaptionKind) {
 void MainWindow::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void MainWindow::MessageBox(const std::string& text, const std::string& caption, const MessageDetail& detail) {
+    if (stopSignalled_) return;
     QStringList lines;
     for (const std::string& part : {detail.Path, detail.Note, detail.Reason}) {
         if (!part.empty()) lines << ToQt(part);
@@ -311,6 +312,7 @@ void MainWindow::MessageBox(const std::string& text, const std::string& caption,
 }
 
 void MainWindow::ShowError(const std::string& text) {
+    if (stopSignalled_) return;
     showMessage_(this, QMessageBox::Critical, ToQt(TextId::AppTitle), ToQt(text), QString());
 }
 
@@ -355,6 +357,12 @@ bool MainWindow::FolderExists(const std::string& path) { return LocalFolderExist
 void MainWindow::AcceptDrops(bool accept) { setAcceptDrops(accept); }
 
 void MainWindow::CloseWindow() { close(); }
+
+void MainWindow::CloseForStopSignal() {
+    stopSignalled_ = true;
+    close();
+    QCoreApplication::quit();
+}
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     // A focused button takes Enter itself; every other control passes Enter and Esc up here.

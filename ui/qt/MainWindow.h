@@ -43,6 +43,12 @@ public:
                                 const QString& detail);
     static QString StandardPathDialog(QWidget* parent, PathKind kind, const QString& current);
 
+    // What a stop signal does: closes the window as its close box does (a running job stops,
+    // the scratch folder goes) and quits the application, ending any message box or dialog
+    // that waits for an answer; from then on no message box is shown, as nobody is there to
+    // answer it.
+    void CloseForStopSignal();
+
     TForm1& Form() { return *form_; }
     QWidget* Control(ControlId id) const;
     // The "…" action inside a path edit; null for other controls.
@@ -103,4 +109,5 @@ private:
     std::optional<TForm1> form_;
     std::unique_ptr<SeamEditorWindow> editor_;  // after form_: it goes before the values it follows
     int outerWidth_ = TForm1::kManualWidth;
+    bool stopSignalled_ = false;
 };
