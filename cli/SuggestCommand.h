@@ -3,16 +3,18 @@
 #include <cstdint>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "ConsolePlatform.h"
 #include "EncodingOptions.h"
 #include "JobOptions.h"
 
-// dravolin suggest FILE [--start N] [--end N] [--top N] [--task] [format options]: the likely
-// loops of the raw sound in FILE, best first.
+// dravolin suggest FILE_OR_FOLDER... [--start N] [--end N] [--top N] [--task] [format options]:
+// the likely loops of the raw sound in each file, best first.
 struct SuggestCommand {
-    std::string Input;
+    std::vector<std::string> Inputs;
     int64_t Start = 0;
     int64_t End = -1;
     int32_t Top = 5;
@@ -26,5 +28,9 @@ struct SuggestCommand {
     int Run(std::ostream& out) const;
 
 private:
+    PcmLayout Layout() const;
+    int RunOne(ConsolePlatform& platform, std::ostream& out) const;
+    int RunMany(ConsolePlatform& platform, std::ostream& out) const;
+
     CLI::App* command_ = nullptr;
 };

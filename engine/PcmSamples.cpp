@@ -184,21 +184,60 @@ double DecodeNormalised(const char* p, SampleEncoding encoding) {
     return std::ldexp(static_cast<double>(DecodeSample(p, encoding)), 1 - 8 * t.Bytes);
 }
 
+namespace {
+
+// DecodeNormalised with the encoding known when compiled, so that a loop over frames makes no
+// lookup and no call per sample.
+template <SampleEncoding Encoding>
+double NormalisedAt(const char* p) {
+    constexpr Traits t = kTraits[static_cast<size_t>(Encoding)];
+    uint64_t raw = 0;
+    for (int i = 0; i < t.Bytes; ++i) raw = (raw << 8) | static_cast<uint8_t>(p[t.BigEndian ? i : t.Bytes - 1 - i]);
+    if constexpr (t.Kind == NumberKind::Float) {
+        return std::bit_cast<float>(static_cast<uint32_t>(raw));
+    } else {
+        constexpr int bits = 8 * t.Bytes;
+        constexpr double scale = 1.0 / static_cast<double>(int64_t{1} << (bits - 1));  // a power of two: exact
+        if constexpr (t.Kind == NumberKind::Unsigned)
+            return static_cast<double>(static_cast<int64_t>(raw) - (int64_t{1} << (bits - 1))) * scale;
+        constexpr int shift = 64 - bits;
+        return static_cast<double>(static_cast<int64_t>(raw << shift) >> shift) * scale;
+    }
+}
+
+template <SampleEncoding Encoding>
+void DecodeFramesAs(const char* p, size_t frames, size_t frameBytes, size_t count, float* out) {
+    constexpr size_t sampleBytes = kTraits[static_cast<size_t>(Encoding)].Bytes;
+    for (size_t f = 0; f < frames; ++f, p += frameBytes) {
+        double sum = 0;
+        for (size_t c = 0; c < count; ++c) {
+            const double value = NormalisedAt<Encoding>(p + c * sampleBytes);
+            if (std::isfinite(value)) sum += value;
+        }
+        out[f] = static_cast<float>(sum / static_cast<double>(count));
+    }
+}
+
+using FramesDecoder = void (*)(const char* p, size_t frames, size_t frameBytes, size_t count, float* out);
+
+template <size_t... I>
+constexpr std::array<FramesDecoder, sizeof...(I)> FrameDecoders(std::index_sequence<I...>) {
+    return {&DecodeFramesAs<static_cast<SampleEncoding>(I)>...};
+}
+
+// In the order of SampleEncoding.
+constexpr auto kFrameDecoders = FrameDecoders(std::make_index_sequence<std::size(kTraits)>());
+
+}  // namespace
+
 size_t DecodeFrames(std::span<const char> bytes, PcmLayout layout, int32_t channel, std::span<float> out) {
     const auto frameBytes = static_cast<size_t>(layout.FrameBytes());
     const auto sampleBytes = static_cast<size_t>(SampleBytes(layout.Encoding));
     const size_t frames = std::min(out.size(), frameBytes == 0 ? 0 : bytes.size() / frameBytes);
     const size_t first = channel == kMixedChannels ? 0 : static_cast<size_t>(channel);
     const size_t count = channel == kMixedChannels ? static_cast<size_t>(layout.Channels) : 1;
-    for (size_t f = 0; f < frames; ++f) {
-        const char* p = bytes.data() + f * frameBytes + first * sampleBytes;
-        double sum = 0;
-        for (size_t c = 0; c < count; ++c, p += sampleBytes) {
-            const double value = DecodeNormalised(p, layout.Encoding);
-            if (std::isfinite(value)) sum += value;
-        }
-        out[f] = static_cast<float>(sum / static_cast<double>(count));
-    }
+    kFrameDecoders[static_cast<size_t>(layout.Encoding)](bytes.data() + first * sampleBytes, frames, frameBytes, count,
+                                                         out.data());
     return frames;
 }
 

@@ -659,6 +659,11 @@
         <translation>A task-file line cannot hold a file name with white space in it</translation>
     </message>
     <message>
+        <source>完全一致するループがありません</source>
+        <comment>NoExactLoop</comment>
+        <translation>No loop repeats exactly</translation>
+    </message>
+    <message>
         <source>ビット数とサンプルの形式が合いません</source>
         <comment>EncodingMismatch</comment>
         <translation>The bits and the sample encoding do not agree</translation>

@@ -72,6 +72,7 @@ constexpr Row kTexts[] = {
     {TextId::UnknownEncoding, QT_TRANSLATE_NOOP3("Dravolin", "サンプルの形式が分かりません", "UnknownEncoding")},
     {TextId::TaskLineWarning, QT_TRANSLATE_NOOP3("Dravolin", "%1（%2）", "TaskLineWarning")},
     {TextId::TaskNameHasSpace, QT_TRANSLATE_NOOP3("Dravolin", "ファイル名に空白文字があるため、タスクファイルの行に書けません", "TaskNameHasSpace")},
+    {TextId::NoExactLoop, QT_TRANSLATE_NOOP3("Dravolin", "完全一致するループがありません", "NoExactLoop")},
     {TextId::TargetLengthShort, QT_TRANSLATE_NOOP3("Dravolin", "ループ100回でも長さ %1 秒に届きませんでした（%2 秒）", "TargetLengthShort")},
     {TextId::LoopCount, QT_TRANSLATE_NOOP3("Dravolin", "%1回ループ", "LoopCount")},
     {TextId::Seconds, QT_TRANSLATE_NOOP3("Dravolin", "%1sec", "Seconds")},

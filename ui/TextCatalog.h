@@ -64,6 +64,7 @@ enum class TextId {
     UnknownEncoding,
     TaskLineWarning,   // %1 warning, %2 task line (TaskLinePlace)
     TaskNameHasSpace,
+    NoExactLoop,       // a file whose loops are near ones only, in a task file of loops
     TargetLengthShort,  // %1 target length, %2 the file's length, both in seconds
     // Labels and buttons that change
     LoopCount,         // %1 loop count

@@ -5,6 +5,9 @@
 #include <limits>
 #include <optional>
 
+#include "MonoSignal.h"
+#include "SoundOnset.h"
+
 namespace {
 
 // Windows of whole frames for every layout (1, 2, 3, 4, 6 and 8 bytes), spread over the bytes.
@@ -255,50 +258,23 @@ std::vector<double> Confidences(const std::vector<Score>& scores) {
     return chances;
 }
 
-// The size of same-channel second difference that sound in values[from, to) exceeds only
-// once in a hundred (but at least 1e-4): larger ones are junk. A high share rather than a
-// multiple of the median, so that sound that begins with silence is judged by its sound.
-double BigCurvature(const std::vector<double>& values, size_t from, size_t to, size_t channels) {
-    std::vector<double> sizes;
-    for (size_t j = from + 2 * channels; j < to; ++j) sizes.push_back(std::abs(Curvature(values, j, channels)));
-    if (sizes.empty()) return 1e-4;
-    const auto share = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() * 99 / 100);
-    std::nth_element(sizes.begin(), share, sizes.end());
-    return std::max(*share, 1e-4);
-}
-
-// Where sound starts in samples that run from junk into sound: the split after which the
-// fewest same-channel second differences are big and before which the fewest are small.
-// A difference that reaches back into junk should be big. The earliest of equal splits, and
-// none at all unless it is better by two differences: the very first samples have too few
-// differences to tell one odd step from junk.
-size_t SoundStart(const std::vector<double>& values, size_t channels, double big) {
-    const size_t reach = 2 * channels;
-    const size_t n = values.size();
-    std::vector<int64_t> bigBefore(n + 1, 0);  // big differences at the samples before each one
-    for (size_t j = 0; j < n; ++j) {
-        const bool isBig = j >= reach && !(std::abs(Curvature(values, j, channels)) <= big);
-        bigBefore[j + 1] = bigBefore[j] + (isBig ? 1 : 0);
-    }
-    const auto cost = [&](size_t k) {
-        const size_t split = k + reach;  // the differences at samples before this reach into junk
-        return static_cast<int64_t>(k) - bigBefore[split] + (bigBefore[n] - bigBefore[split]);
-    };
-    size_t best = 0;
-    for (size_t k = 1; k + reach <= n; ++k) {
-        if (cost(k) < cost(best)) best = k;
-    }
-    return best > 0 && cost(0) - cost(best) < 2 ? 0 : best;
-}
-
 struct Region {
     int64_t Start = 0;
     int64_t End = 0;
-    bool ReachesEnd = false;  // the run goes on to the last block of the bytes
+    bool ReachesEnd = false;  // the sound runs on to the last whole frame of the bytes
 };
 
-// The longest run of blocks that look like sound or silence, with gaps of at most two blocks,
-// its ends found to the sample; none when asked to stop on the way.
+// How much a block tells for sound in the search for where it lies: smooth blocks for it, rough
+// ones (junk, or sound read wrongly) against it, silence neither way. Rough stretches of sound
+// (noise drums, say) do not cut a piece in two unless they outlast twice the sound around them.
+int BlockWeight(double roughness) {
+    if (std::isnan(roughness)) return 0;
+    return roughness < kNoiseRoughness ? 2 : -1;
+}
+
+// The stretch of blocks that tells most for sound (the most smooth blocks for the fewest rough
+// ones), its start found to the sample by prediction and its end where junk follows; none when
+// asked to stop on the way.
 std::optional<Region> FindRegion(std::span<const char> bytes, const Reading& r, Samples& buffer, std::stop_token stop) {
     const auto size = static_cast<int64_t>(bytes.size());
     const auto channels = static_cast<size_t>(r.Layout.Channels);
@@ -308,34 +284,58 @@ std::optional<Region> FindRegion(std::span<const char> bytes, const Reading& r, 
     const int64_t first = FirstFrameFrom(0, r);
     const int64_t blocks = (size - first + blockBytes - 1) / blockBytes;
     auto blockStart = [&](int64_t b) { return std::min(first + b * blockBytes, size); };
-    int64_t runFirst = -1, runLast = -1, bestFirst = -1, bestLast = -1;
+    std::vector<int> weights(static_cast<size_t>(std::max<int64_t>(blocks, 0)));
     for (int64_t b = 0; b < blocks; ++b) {
         if (b % 256 == 0 && stop.stop_requested()) return std::nullopt;
         Decode(bytes, r, blockStart(b), blockStart(b + 1), buffer);
-        const double roughness = Roughness(buffer.Values, channels);
-        if (!(std::isnan(roughness) || roughness < kNoiseRoughness)) continue;
-        if (runFirst < 0 || b - runLast > 3) runFirst = b;
-        runLast = b;
-        if (bestFirst < 0 || runLast - runFirst > bestLast - bestFirst) {
+        weights[static_cast<size_t>(b)] = BlockWeight(Roughness(buffer.Values, channels));
+    }
+    // The greatest sum of weights over a stretch: of equal ones, the latest start and the earliest end.
+    int64_t bestFirst = -1, bestLast = -1, best = 0, runFirst = 0, sum = 0;
+    for (int64_t b = 0; b < blocks; ++b) {
+        if (sum <= 0) {
+            sum = 0;
+            runFirst = b;
+        }
+        sum += weights[static_cast<size_t>(b)];
+        if (sum > best) {
+            best = sum;
             bestFirst = runFirst;
-            bestLast = runLast;
+            bestLast = b;
         }
     }
     if (bestFirst < 0) return Region{first, first};
 
-    Decode(bytes, r, blockStart(std::max<int64_t>(bestFirst - 1, 0)), blockStart(bestFirst + 1), buffer);
-    const auto goodFrom = static_cast<size_t>((blockStart(bestFirst) - buffer.First) / sampleBytes);
-    size_t k =
-        SoundStart(buffer.Values, channels, BigCurvature(buffer.Values, goodFrom, buffer.Values.size(), channels));
+    // The walk back starts a block into the sound and may go back through silence before it.
+    int64_t from = bestFirst;
+    while (from > 0 && weights[static_cast<size_t>(from - 1)] == 0) --from;
+    from = std::max<int64_t>(from - 2, 0);
+    const int64_t sure = std::min(bestFirst + 1, bestLast);
+    Decode(bytes, r, blockStart(from),
+           std::min(size, blockStart(sure) + static_cast<int64_t>(kOnsetFitFrames + 16) * frameBytes), buffer);
+    const size_t k =
+        FirstSoundSample(buffer.Values, channels, static_cast<size_t>((blockStart(sure) - buffer.First) / sampleBytes),
+                         SampleStep(r.Layout.Encoding), buffer.First == 0);
     const int64_t start = buffer.First + static_cast<int64_t>(k) * sampleBytes;
 
-    Decode(bytes, r, blockStart(bestLast), blockStart(bestLast + 2), buffer);
-    const size_t goodTo = std::min<size_t>(buffer.Values.size(), kBlockFrames * channels);
-    const double big = BigCurvature(buffer.Values, 0, goodTo, channels);
+    // The end likewise, from the last smooth block on to the next rough one, walking forward:
+    // sound predicted backwards is predicted as well. At the end of the bytes the sound is taken
+    // to run to the last whole frame unless junk outweighs a few frames of it.
+    int64_t to = bestLast + 1;
+    while (to < blocks && weights[static_cast<size_t>(to)] == 0) ++to;
+    const int64_t endSure = blockStart(bestLast);
+    Decode(bytes, r, std::max(start, endSure - static_cast<int64_t>(kOnsetFitFrames + 16) * frameBytes),
+           blockStart(to + 1), buffer);
+    const auto count = static_cast<int64_t>(buffer.Values.size());
+    const int64_t bufferEnd = buffer.First + count * sampleBytes;
     std::reverse(buffer.Values.begin(), buffer.Values.end());
-    k = SoundStart(buffer.Values, channels, big);
-    const int64_t end = buffer.First + static_cast<int64_t>(buffer.Values.size() - k) * sampleBytes;
-    return Region{start, start + std::max<int64_t>(0, end - start) / frameBytes * frameBytes, bestLast == blocks - 1};
+    const size_t j = FirstSoundSample(buffer.Values, channels, static_cast<size_t>((bufferEnd - endSure) / sampleBytes),
+                                      SampleStep(r.Layout.Encoding), bufferEnd + frameBytes > size);
+    // The reading's frames may be a sample off the sound's (its channels swapped): sound that
+    // runs to the end of the buffer runs to the end of the bytes when they end within a frame.
+    const bool toBytesEnd = j == 0 && bufferEnd + frameBytes > size;
+    const int64_t end = toBytesEnd ? size : bufferEnd - static_cast<int64_t>(j) * sampleBytes;
+    return Region{start, start + std::max<int64_t>(0, end - start) / frameBytes * frameBytes, toBytesEnd};
 }
 
 // The first kDetectionBytes of bytes, read in blocks; none when asked to stop or the bytes

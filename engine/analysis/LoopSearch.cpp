@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ExactRepeat.h"
 #include "MonoSignal.h"
 #include "TemplateMatcher.h"
 
 namespace {
 
-// Templates of a second, every half second back from the end of the sound: the last ones no
-// more than 20 dB below the loudest of the last ten seconds, so that a fade's tail is passed by.
+// Templates of a second, every half second back from the end of the sound: first those no more
+// than 20 dB below the loudest of the last ten seconds, so that a fade's tail is passed by.
 constexpr double kTemplateSeconds = 1.0;
 constexpr double kTemplateSpacingSeconds = 0.5;
 constexpr int kTemplatePlaces = 20;
@@ -38,6 +39,18 @@ constexpr int64_t kCleanWindow = 1024;
 constexpr double kMinEvidenceSeconds = 1.0;
 constexpr double kEvidenceScaleSeconds = 3.0;
 constexpr size_t kMaxCandidates = 10;
+// Exact copies of stretches this long, every so far back from the end of the sound, give loop
+// lengths at once: a file that runs on a quarter of a second past its loop end holds one.
+constexpr double kStretchSeconds = 0.05;
+constexpr double kStretchSpacingSeconds = 0.25;
+constexpr int kStretches = 4;
+// An exact repeat counts once it holds this much sound.
+constexpr double kMinExactSeconds = 0.1;
+// A repeat within one step counts as bit for bit when the bit-for-bit run holds this share of
+// its sound: only copies that were rounded apart (lossy decoding, float arithmetic) need the step.
+constexpr double kBitExactShare = 0.5;
+// A near loop is never told as sure as an exact one.
+constexpr double kMaxNearConfidence = 0.99;
 
 // Mean squares below this hold too little sound to compare: -70 dB of full scale, or more
 // for 8-bit sound, whose rounding alone makes copies differ by that much.
@@ -80,10 +93,15 @@ std::vector<int64_t> TemplatePlaces(const MonoSignal& signal, int64_t soundEnd) 
         places.emplace_back(at, Power(signal.Coarse.data() + at, length));
         loudest = std::max(loudest, places.back().second);
     }
+    // The loud places first, then the quieter ones from the end: a loop may be far quieter than
+    // an intro that ends within the last seconds.
     std::vector<int64_t> chosen;
-    for (const auto& [at, power] : places) {
-        if (chosen.size() < kTemplates && power >= kTemplateShare * loudest && power >= QuietPower(signal)) {
-            chosen.push_back(at);
+    for (const bool loud : {true, false}) {
+        for (const auto& [at, power] : places) {
+            if (chosen.size() < kTemplates && (power >= kTemplateShare * loudest) == loud &&
+                power >= QuietPower(signal)) {
+                chosen.push_back(at);
+            }
         }
     }
     return chosen;
@@ -98,11 +116,11 @@ AnalysisEnd RecurringLags(const ByteSource& data, PcmLayout layout, const MonoSi
     const int64_t length = signal.Seconds(kTemplateSeconds) / d;
     const int64_t minLag = signal.Seconds(kMinLoopSeconds) / d;
     const std::vector<int64_t> places = TemplatePlaces(signal, soundEnd);
-    const TemplateMatcher matcher(signal.Coarse);
+    TemplateMatcher matcher(signal.Coarse);
     for (size_t t = 0; t < places.size() && !stop.stop_requested(); ++t) {
         const int64_t at = places[t];
-        const std::vector<float> ncc = matcher.Correlate(static_cast<size_t>(at), static_cast<size_t>(length),
-                                                         static_cast<size_t>(at - minLag + 1), 0.01);
+        const std::span<const float> ncc = matcher.Correlate(static_cast<size_t>(at), static_cast<size_t>(length),
+                                                             static_cast<size_t>(at - minLag + 1), 0.01);
         std::vector<size_t> peaks;
         for (size_t q = 1; q + 1 < ncc.size(); ++q) {
             if (ncc[q] >= kMinCorrelation && ncc[q] >= ncc[q - 1] && ncc[q] > ncc[q + 1]) peaks.push_back(q);
@@ -173,6 +191,7 @@ int64_t CleanFrom(const std::vector<float>& x, int64_t lag, int64_t from, int64_
 struct Run {
     int64_t LoopEnd = 0;         // the first frame that plays as the one a lag earlier
     double EvidenceSeconds = 0;  // the sound matched on the way, quiet blocks left out
+    int64_t From = 0;            // the first frame of the earliest block matched
 };
 
 Run MatchingRun(const MonoSignal& signal, int64_t soundEnd, int64_t lag) {
@@ -186,7 +205,7 @@ Run MatchingRun(const MonoSignal& signal, int64_t soundEnd, int64_t lag) {
         if (db > kMatchDb) break;
         blocks.emplace_back(at, db);
     }
-    if (blocks.empty()) return {soundEnd, 0};
+    if (blocks.empty()) return {soundEnd, 0, soundEnd};
 
     std::vector<double> dbs;
     for (const auto& block : blocks) dbs.push_back(block.second);
@@ -204,7 +223,7 @@ Run MatchingRun(const MonoSignal& signal, int64_t soundEnd, int64_t lag) {
     const double gain = bb > 0 ? ab / bb : 1;
     const int64_t limit = std::max(blocks.back().first - kBlockFrames, lag);
     const int64_t end = CleanFrom(x, lag, cleanBlock + kBlockFrames, limit, gain, std::pow(10.0, clean / 10));
-    return {end, static_cast<double>(blocks.size() * kBlockFrames) / signal.Rate};
+    return {end, static_cast<double>(blocks.size() * kBlockFrames) / signal.Rate, blocks.back().first};
 }
 
 // A format typed as zero or fewer channels, or at zero hertz or less, has no frames or no time
@@ -216,6 +235,51 @@ bool HasFrames(PcmLayout layout, int32_t sampleRate) { return layout.Channels > 
 double SeamMismatchDb(const MonoSignal& signal, int64_t loopStart, int64_t loopEnd, int64_t frames) {
     const float* x = signal.Full.data();
     return MismatchDb(Mismatch(x + loopEnd, x + loopStart, std::min(frames, signal.Frames() - loopEnd)));
+}
+
+// Where the stretches that may recur bit for bit lie: the last of the sound, and a few before it.
+std::vector<int64_t> StretchPlaces(const MonoSignal& signal, int64_t soundEnd) {
+    std::vector<int64_t> places;
+    for (int i = 0; i < kStretches; ++i) {
+        places.push_back(soundEnd - signal.Seconds(kStretchSeconds) - i * signal.Seconds(kStretchSpacingSeconds));
+    }
+    return places;
+}
+
+// The exact repeat with a lag that reaches into the stretch the repeat is heard in from the end
+// of the sound (from `from` on): bit for bit, or within a step where only that holds long.
+// Checked channel by channel at its start in the data; none when it holds too little sound or
+// the check fails. Complete, or how the reading ended.
+AnalysisEnd FindExactRun(const ByteSource& data, PcmLayout layout, const MonoSignal& signal, int64_t soundEnd,
+                         int64_t lag, int64_t from, std::stop_token stop, std::optional<ExactRun>& found) {
+    found.reset();
+    const double step = SampleStep(layout.Encoding);
+    const auto silence = static_cast<float>(std::max(1e-4, 2 * step));
+    const int64_t minSounding = signal.Seconds(kMinExactSeconds);
+    const int64_t searchFrom = std::min(from, soundEnd - kBlockFrames) - kBlockFrames;
+    const std::optional<ExactRun> bitExact =
+        LongestExactRun(signal.Full, lag, searchFrom, soundEnd, 0.0F, silence, minSounding);
+    const std::optional<ExactRun> withinStep =
+        LongestExactRun(signal.Full, lag, searchFrom, soundEnd, static_cast<float>(step), silence, minSounding);
+    const bool useBitExact =
+        bitExact && (!withinStep || static_cast<double>(bitExact->Sounding) >= kBitExactShare * withinStep->Sounding);
+    const std::optional<ExactRun> run = useBitExact ? bitExact : withinStep;
+    if (!run) return AnalysisEnd::Complete;
+
+    // The mean of the channels can hide channels that differ in opposite ways.
+    const int64_t frameBytes = layout.FrameBytes();
+    const int64_t count = std::min(run->End - run->Start, signal.Seconds(kSeamSeconds));
+    std::vector<char> copy, original;
+    const auto read = [&](int64_t frame, std::vector<char>& into) {
+        into.clear();
+        return ReadInBlocks(
+            data, frame * frameBytes, (frame + count) * frameBytes, frameBytes, stop,
+            [&](int64_t, std::span<const char> block) { into.insert(into.end(), block.begin(), block.end()); });
+    };
+    AnalysisEnd end = read(run->Start, copy);
+    if (end == AnalysisEnd::Complete) end = read(run->Start - lag, original);
+    if (end == AnalysisEnd::Complete && SameFrames(copy, original, layout, useBitExact ? 0.0 : step)) found = run;
+    return end;
 }
 
 }  // namespace
@@ -239,33 +303,62 @@ LoopSuggestions SuggestLoops(const ByteSource& data, PcmLayout layout, int32_t s
     read = RecurringLags(data, layout, signal, soundEnd, stop, progress, lags);
     if (read == AnalysisEnd::Complete) read = MonoMix(data, layout, sampleRate, 0, window, stop, signal);
     if (read != AnalysisEnd::Complete) return {read, {}};
+    const int64_t minLag = signal.Seconds(kMinLoopSeconds);
+    for (const int64_t lag :
+         ExactRecurrences(signal.Full, StretchPlaces(signal, soundEnd), signal.Seconds(kStretchSeconds), minLag)) {
+        lags.push_back(lag);
+    }
+    std::sort(lags.begin(), lags.end());
+    lags.erase(std::unique(lags.begin(), lags.end()), lags.end());
 
     struct Found {
-        Run Repeat;
-        int64_t Lag;
+        int64_t Lag = 0;
+        Run Near;
+        std::optional<ExactRun> Exact;
     };
     std::vector<Found> found;
     for (size_t i = 0; i < lags.size(); ++i) {
         if (stop.stop_requested()) return {AnalysisEnd::Stopped, {}};
-        const Run run = MatchingRun(signal, soundEnd, lags[i]);
-        if (run.EvidenceSeconds >= kMinEvidenceSeconds) found.push_back({run, lags[i]});
+        Found f{lags[i], MatchingRun(signal, soundEnd, lags[i]), std::nullopt};
+        read = FindExactRun(data, layout, signal, soundEnd, f.Lag, f.Near.From, stop, f.Exact);
+        if (read != AnalysisEnd::Complete) return {read, {}};
+        if (f.Exact || f.Near.EvidenceSeconds >= kMinEvidenceSeconds) found.push_back(f);
         progress.Set(60 + static_cast<int32_t>(40 * (i + 1) / lags.size()));
     }
     if (stop.stop_requested()) return {AnalysisEnd::Stopped, {}};
-    // The longer the repeat is heard, the surer it is; of two as long, the shorter loop.
+    // A near loop within the timing's reach of an exact one is that loop timed less well.
+    std::erase_if(found, [&](const Found& f) {
+        return !f.Exact && std::any_of(found.begin(), found.end(), [&](const Found& e) {
+            return e.Exact && std::abs(e.Lag - f.Lag) <= kRefineReach;
+        });
+    });
+    // Exact loops first, the one that explains the most of the sound after it before the others;
+    // then near ones: the longer the repeat is heard, the surer it is; of two as long, the
+    // shorter loop.
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.Repeat.EvidenceSeconds > b.Repeat.EvidenceSeconds;
+        if (a.Exact.has_value() != b.Exact.has_value()) return a.Exact.has_value();
+        if (a.Exact) return a.Exact->Sounding > b.Exact->Sounding;
+        return a.Near.EvidenceSeconds > b.Near.EvidenceSeconds;
     });
     if (found.size() > kMaxCandidates) found.resize(kMaxCandidates);
 
     LoopSuggestions result;
+    const auto firstNear = std::find_if(found.begin(), found.end(), [](const Found& f) { return !f.Exact; });
     for (const Found& f : found) {
-        const double evidence = f.Repeat.EvidenceSeconds;
-        const double confidence =
-            (1 - std::exp(-evidence / kEvidenceScaleSeconds)) * evidence / found.front().Repeat.EvidenceSeconds;
-        const int64_t end = f.Repeat.LoopEnd;
-        result.Candidates.push_back(
-            {end - f.Lag, end, confidence, SeamMismatchDb(signal, end - f.Lag, end, signal.Seconds(kSeamSeconds))});
+        LoopCandidate c;
+        if (f.Exact) {
+            c.LoopEnd = f.Exact->Start;
+            c.Exact = true;
+            c.Confidence = static_cast<double>(f.Exact->Sounding) / static_cast<double>(found.front().Exact->Sounding);
+        } else {
+            const double evidence = f.Near.EvidenceSeconds;
+            c.LoopEnd = f.Near.LoopEnd;
+            c.Confidence = std::min(kMaxNearConfidence, (1 - std::exp(-evidence / kEvidenceScaleSeconds)) * evidence /
+                                                            firstNear->Near.EvidenceSeconds);
+        }
+        c.LoopStart = c.LoopEnd - f.Lag;
+        c.SeamMismatchDb = SeamMismatchDb(signal, c.LoopStart, c.LoopEnd, signal.Seconds(kSeamSeconds));
+        result.Candidates.push_back(c);
     }
     progress.Set(100);
     return result;

@@ -17,6 +17,9 @@ struct LoopCandidate {
     // How much the sound after the jump differs from the sound it replaces, gain aside, around
     // the seam: -120 dB for a copy, 0 dB for nothing alike.
     double SeamMismatchDb = 0;
+    // The sound from LoopStart on repeats from LoopEnd on sample for sample (within a step of
+    // the samples' resolution), as far as it runs.
+    bool Exact = false;
 };
 
 struct LoopSuggestions {

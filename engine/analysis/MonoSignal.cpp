@@ -4,11 +4,15 @@
 #include <cmath>
 #include <numeric>
 
+double SampleStep(SampleEncoding encoding) {
+    return IsFloat(encoding) ? std::ldexp(1.0, -23) : std::ldexp(1.0, 1 - 8 * SampleBytes(encoding));
+}
+
 AnalysisEnd MonoMix(const ByteSource& bytes, PcmLayout layout, int32_t sampleRate, int64_t from, int64_t to,
                     std::stop_token stop, MonoSignal& signal) {
     signal.Rate = sampleRate;
     if (!IsFloat(layout.Encoding)) {
-        const double step = std::ldexp(1.0, 1 - 8 * SampleBytes(layout.Encoding));
+        const double step = SampleStep(layout.Encoding);
         signal.RoundingPower = step * step / 12;
     }
     const int64_t frameBytes = layout.FrameBytes();

@@ -30,6 +30,10 @@ struct MonoSignal {
     const float* CoarseAt(int64_t sample) const { return Coarse.data() + (sample - First / kDecimation); }
 };
 
+// One step of the encoding's samples on the ±1 scale: of its integers, or for floats one step at
+// 24 bits (a float's resolution at full scale). Samples that differ by less were rounded apart.
+double SampleStep(SampleEncoding encoding);
+
 // The frames of bytes from the frame `from` (a multiple of kDecimation, so that the decimated
 // samples fall as they would over all the frames) to `to`, cut to the bytes, read in blocks.
 // Complete, Stopped or ReadFailed, as ReadInBlocks.

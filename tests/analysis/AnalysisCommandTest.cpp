@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "FormatDetection.h"
+#include "TaskLine.h"
 #include "MusicGenerator.h"
 #include "TestFiles.h"
 
@@ -58,6 +59,22 @@ protected:
             "cd '" + dir.Path().string() + "' && '" DRAVOLIN_EXE "' " + args + " >'" + out + "' 2>'" + err + "'";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(out), ReadText(err)};
+    }
+
+    // 1000 bytes of junk, then half a second of the piece, two passes of the two seconds after
+    // it copied sample for sample, and a tail of a third of a second: an exact rip.
+    void WriteExactRip(const std::string& name) const {
+        const int64_t intro = 11025, loop = 44100;
+        Piece rip;
+        rip.SampleRate = 22050;
+        for (const auto& [from, count] : {std::pair{int64_t{0}, intro + loop}, {intro, loop}, {intro, int64_t{7350}}}) {
+            rip.Left.insert(rip.Left.end(), piece_->Left.begin() + from, piece_->Left.begin() + from + count);
+            rip.Right.insert(rip.Right.end(), piece_->Right.begin() + from, piece_->Right.begin() + from + count);
+        }
+        std::vector<char> bytes = RandomBytes(kJunk, 9);
+        const std::vector<char> pcm = EncodePiece(rip, {SampleEncoding::S16LE, 2});
+        bytes.insert(bytes.end(), pcm.begin(), pcm.end());
+        WriteBytes(dir / name, bytes);
     }
 
     static Piece* piece_;
@@ -188,6 +205,44 @@ TEST_F(AnalysisCommandTest, SuggestSaysSoWhenNothingRepeats) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "dravolin: ループが見つかりません\n");
     EXPECT_EQ(r.out, "");
+}
+
+TEST_F(AnalysisCommandTest, SuggestWritesOneTaskFileForAFolderAndFiles) {
+    std::filesystem::create_directories(dir / "rips/inner");
+    WriteExactRip("rips/b.dat");
+    WriteExactRip("rips/a b.dat");
+    WriteExactRip("rips/inner/deeper.dat");
+    WriteBytes(dir / "rips/c.dat", std::vector<char>(300000, 0));
+    WriteExactRip("d.dat");
+    const Result r = Run("suggest rips d.dat missing.dat --start 1000 --rate 22050 --task");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    EXPECT_EQ(lines[0], "22050Hz\t16bit\tstereo\ts16le") << "the format first";
+    // Folders give their own files in name order, then the files named after them.
+    const std::string loop = "\t1000\t" + std::to_string(1000 + 4 * (11025 + 44100)) + "\t" +
+                             std::to_string(1000 + 4 * 11025) + "\t" + std::to_string(1000 + 4 * (11025 + 44100));
+    EXPECT_EQ(lines[1], "#\tファイル名に空白文字があるため、タスクファイルの行に書けません\t\"rips/a b.dat\"");
+    EXPECT_EQ(lines[2], "rips/b.dat\tb.wav" + loop);
+    EXPECT_EQ(lines[3], "#\tループが見つかりません\t\"rips/c.dat\"");
+    EXPECT_EQ(lines[4], "d.dat\td.wav" + loop);
+    EXPECT_EQ(lines[5], "#\tファイルのオープンに失敗\t\"missing.dat\"");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const TaskLine line = ParseTaskLine(lines[i]);
+        EXPECT_EQ(std::holds_alternative<DataLine>(line), i == 2 || i == 4) << lines[i];
+    }
+    EXPECT_TRUE(std::holds_alternative<FormatLine>(ParseTaskLine(lines[0])));
+    EXPECT_EQ(Run("suggest rips --start 1000 --rate 22050 --task").out, r.out.substr(0, r.out.find("d.dat\t")))
+        << "the same alone";
+
+    const Result table = Run("suggest rips/b.dat rips/c.dat --start 1000 --rate 22050 --top 1");
+    EXPECT_EQ(table.status, 0) << "a loop was found";
+    EXPECT_EQ(table.err, "dravolin: ループが見つかりません (rips/c.dat)\n");
+    ASSERT_EQ(Lines(table.out).size(), 3u) << table.out;
+    EXPECT_EQ(Lines(table.out)[0], "rips/b.dat");
+    EXPECT_EQ(Fields(Lines(table.out)[2], ' ')[1], std::to_string(1000 + 4 * 11025)) << table.out;
+
+    EXPECT_EQ(Run("suggest rips/c.dat missing.dat --task").status, 1) << "no loop anywhere";
 }
 
 TEST_F(AnalysisCommandTest, UsageErrorsExitWithTwo) {

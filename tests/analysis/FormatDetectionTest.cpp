@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
 #include <string>
 
 #include "FormatDetection.h"
@@ -48,6 +50,55 @@ protected:
 };
 
 Piece* FormatDetectionTest::piece_ = nullptr;
+
+// A container's header: tags, small numbers and zeros, which compress well.
+std::vector<char> TaggedHeader(size_t size) {
+    static const std::string kEntry =
+        std::string("LIST\0\0\x10\0name\0\0\0\0data", 20) + std::string("\x2c\x01\0\0", 4);
+    std::vector<char> bytes;
+    while (bytes.size() < size) bytes.insert(bytes.end(), kEntry.begin(), kEntry.end());
+    bytes.resize(size);
+    return bytes;
+}
+
+// A header of text, such as names and notes.
+std::vector<char> TextHeader(size_t size) {
+    const std::string text = "title=Stage 3; composer=unknown; loop=yes\n";
+    std::vector<char> bytes;
+    while (bytes.size() < size) bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.resize(size);
+    return bytes;
+}
+
+// Square waves that play a tune over a bass, and after the first bar noise drums that now and
+// then roll on for a while: rough stretches all through the sound. The output passes a filter that blocks the
+// constant part, as a game console's does, so the tops of the waves sag.
+Piece Chiptune(int32_t rate, double seconds, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Piece piece;
+    piece.SampleRate = rate;
+    const auto frames = static_cast<int64_t>(seconds * rate);
+    const int64_t step = rate / 8;
+    double lead = 440, bass = 110, before = 0, out = 0;
+    int64_t noiseUntil = 0;
+    for (int64_t i = 0; i < frames; ++i) {
+        if (i % step == 0) {
+            lead = 220 * std::exp2(static_cast<double>(rng() % 24) / 12);
+            if (i % (4 * step) == 0) bass = 55 * std::exp2(static_cast<double>(rng() % 12) / 12);
+            if (i >= 8 * step && rng() % 5 == 0) noiseUntil = i + step * static_cast<int64_t>(1 + rng() % 3);
+        }
+        const double t = static_cast<double>(i) / rate;
+        const double square = std::fmod(t * lead, 1.0) < 0.5 ? 0.25 : -0.25;
+        const double low = std::fmod(t * bass, 1.0) < 0.5 ? 0.2 : -0.2;
+        const double noise = i < noiseUntil ? 0.3 * (static_cast<double>(rng() % 2001) / 1000 - 1) : 0;
+        const double in = square + low + noise;
+        out = in - before + 0.995 * out;
+        before = in;
+        piece.Left.push_back(static_cast<float>(out));
+        piece.Right.push_back(static_cast<float>(out - 0.2 * square));
+    }
+    return piece;
+}
 
 }  // namespace
 
@@ -125,4 +176,61 @@ TEST(FormatDetection, StopsWhenAsked) {
     source.request_stop();
     AnalysisProgress progress;
     EXPECT_EQ(DetectFormat(MemoryBytes(bytes), source.get_token(), progress).End, AnalysisEnd::Stopped);
+}
+
+TEST_F(FormatDetectionTest, TheSoundStartsOnTheSampleAfterAHeader) {
+    // The piece from half a second on, so that it opens in full sound; and the same opening
+    // quietly (-36 dB) for three seconds, then in full.
+    Piece loud = *piece_, quiet = *piece_;
+    for (Piece* piece : {&loud, &quiet}) {
+        piece->Left.erase(piece->Left.begin(), piece->Left.begin() + 11025);
+        piece->Right.erase(piece->Right.begin(), piece->Right.begin() + 11025);
+    }
+    for (size_t i = 0; i < 3 * 22050; ++i) {
+        quiet.Left[i] *= 0.016F;
+        quiet.Right[i] *= 0.016F;
+    }
+    const struct {
+        std::vector<char> header;
+        const char* name;
+    } headers[] = {
+        {{}, "no header"},
+        {TaggedHeader(4611), "a header of tags, numbers and zeros"},
+        {TextHeader(777), "a header of text"},
+    };
+    // 8-bit sound 36 dB down moves by a step or two, which nothing tells from junk; and the
+    // last letters of a text run as smoothly as 8-bit sound does.
+    for (const auto& [piece, opening] : {std::pair{&loud, "loud"}, std::pair{&quiet, "quiet"}}) {
+        for (const auto& h : headers) {
+            for (const PcmLayout layout : {PcmLayout{SampleEncoding::S16LE, 2}, PcmLayout{SampleEncoding::S16BE, 2},
+                                           PcmLayout{SampleEncoding::S24LE, 2}, PcmLayout{SampleEncoding::U8, 1},
+                                           PcmLayout{SampleEncoding::F32LE, 2}}) {
+                if (layout.Encoding == SampleEncoding::U8 && (piece == &quiet || h.header == TextHeader(777))) continue;
+                std::vector<char> bytes = h.header;
+                const std::vector<char> pcm = EncodePiece(*piece, layout);
+                bytes.insert(bytes.end(), pcm.begin(), pcm.end());
+                const FormatDetection result = Detect(bytes);
+                const std::string what = std::string(opening) + ", " + h.name + ", " +
+                                         std::string(EncodingName(layout.Encoding)) + ": " + Describe(result);
+                ASSERT_FALSE(result.Guesses.empty()) << what;
+                EXPECT_EQ(result.Guesses[0].Layout, layout) << what;
+                EXPECT_EQ(result.Guesses[0].DataStart, static_cast<int64_t>(h.header.size())) << what;
+                EXPECT_EQ(result.Guesses[0].DataEnd, static_cast<int64_t>(bytes.size())) << what;
+            }
+        }
+    }
+}
+
+TEST(FormatDetection, RoughStretchesInTheSoundDoNotMoveItsStart) {
+    const Piece tune = Chiptune(22050, 40, 3);
+    for (const std::vector<char>& header : {std::vector<char>(), TaggedHeader(2053)}) {
+        std::vector<char> bytes = header;
+        const std::vector<char> pcm = EncodePiece(tune, {SampleEncoding::S16LE, 2});
+        bytes.insert(bytes.end(), pcm.begin(), pcm.end());
+        const FormatDetection result = Detect(bytes);
+        ASSERT_FALSE(result.Guesses.empty()) << header.size();
+        EXPECT_EQ(result.Guesses[0].Layout, (PcmLayout{SampleEncoding::S16LE, 2})) << Describe(result);
+        EXPECT_EQ(result.Guesses[0].DataStart, static_cast<int64_t>(header.size())) << Describe(result);
+        EXPECT_EQ(result.Guesses[0].DataEnd, static_cast<int64_t>(bytes.size())) << Describe(result);
+    }
 }
