@@ -36,7 +36,9 @@ int InfoCommand::Run(std::ostream& out) const {
         return platform.ExitStatus(false);
     }
     const SoundFileLoop& file = *reading.File;
-    const auto line = [&](const char* name, const auto& value) { out << std::left << std::setw(13) << name << value << '\n'; };
+    const auto line = [&](const char* name, const auto& value) {
+        out << std::left << std::setw(13) << name << value << '\n';
+    };
     line("format", ContainerName(file.Container));
     line("channels", file.Channels);
     line("rate", file.SampleRate);

@@ -29,10 +29,12 @@ TEST_F(InfoCommand, TellsTheFormatAndTheLoopOfEachContainerWeWrite) {
         const char* options;
         std::string expected;
     } cases[] = {
-        {"out.wav", " --smpl", std::string("format       WAV\nchannels     2\nrate         44100\nbits         16\n") + kLoop},
+        {"out.wav", " --smpl",
+         std::string("format       WAV\nchannels     2\nrate         44100\nbits         16\n") + kLoop},
         {"plain.wav", "", "format       WAV\nchannels     2\nrate         44100\nbits         16\nframes       3500\n"
                           "loop         none\n"},
-        {"out.flac", "", std::string("format       FLAC\nchannels     2\nrate         44100\nbits         16\n") + kLoop},
+        {"out.flac", "",
+         std::string("format       FLAC\nchannels     2\nrate         44100\nbits         16\n") + kLoop},
         {"out.ogg", "", std::string("format       Ogg Vorbis\nchannels     2\nrate         44100\n") + kLoop},
         {"mono8.wav", " --smpl --mono --bits 8 --rate 22050",
          "format       WAV\nchannels     1\nrate         22050\nbits         8\nframes       14000\n"

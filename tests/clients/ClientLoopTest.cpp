@@ -119,7 +119,8 @@ protected:
     // left out), in 16- or 32-bit samples.
     Rendering RenderWithSdl(const std::string& name, bool wide, int64_t frames) const {
         const std::string raw = dir / "sdl.raw";
-        const Result r = Shell("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw +
+        // Under the address sanitizer the leaks of the system's audio libraries are not ours.
+        const Result r = Shell("ASAN_OPTIONS=detect_leaks=0 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw +
                                "' SDL_DISKAUDIODELAY=0 '" SDL_LOOP_RENDER_EXE "' " + name + " " +
                                std::to_string(kRate) + " 2 " + (wide ? "s32" : "s16") + " " +
                                std::to_string(frames + kRate) + " 2>/dev/null");  // a second for the silence
