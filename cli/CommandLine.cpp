@@ -8,6 +8,7 @@
 
 #include "DetectCommand.h"
 #include "ExtractCommand.h"
+#include "InfoCommand.h"
 #include "SuggestCommand.h"
 #include "TaskCommand.h"
 
@@ -46,6 +47,8 @@ int RunCommandLine(int argc, char** argv) {
     detect.AddTo(app);
     SuggestCommand suggest;
     suggest.AddTo(app);
+    InfoCommand info;
+    info.AddTo(app);
     try {
         app.parse(Arguments(argc, argv));
     } catch (const CLI::ParseError& e) {
@@ -56,5 +59,6 @@ int RunCommandLine(int argc, char** argv) {
     if (task.Chosen()) return task.Run();
     if (detect.Chosen()) return detect.Run(std::cout);
     if (suggest.Chosen()) return suggest.Run(std::cout);
+    if (info.Chosen()) return info.Run(std::cout);
     return kUsageError;
 }

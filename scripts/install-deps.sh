@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   libcli11-dev
   libsndfile1-dev flac vorbis-tools
+  libsdl2-mixer-dev godot3-server
   xvfb xauth
   clang libclang-rt-14-dev
   dpkg-dev file lintian appstream desktop-file-utils bash-completion man-db

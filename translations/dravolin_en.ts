@@ -773,5 +773,10 @@
         <comment>TargetLengthShort</comment>
         <translation>100 loop passes fell short of %1 seconds (the file is %2 seconds long)</translation>
     </message>
+    <message>
+        <source>WAV・FLAC・Ogg Vorbis のファイルとして読めません</source>
+        <comment>NotASoundFile</comment>
+        <translation>Not readable as a WAV, FLAC or Ogg Vorbis file</translation>
+    </message>
 </context>
 </TS>

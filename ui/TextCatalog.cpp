@@ -68,6 +68,7 @@ constexpr Row kTexts[] = {
     {TextId::EncodingMismatch, QT_TRANSLATE_NOOP3("Dravolin", "ビット数とサンプルの形式が合いません", "EncodingMismatch")},
     {TextId::Analysing, QT_TRANSLATE_NOOP3("Dravolin", "解析中", "Analysing")},
     {TextId::NoPcmFound, QT_TRANSLATE_NOOP3("Dravolin", "PCMらしいデータが見つかりません", "NoPcmFound")},
+    {TextId::NotASoundFile, QT_TRANSLATE_NOOP3("Dravolin", "WAV・FLAC・Ogg Vorbis のファイルとして読めません", "NotASoundFile")},
     {TextId::NoLoopFound, QT_TRANSLATE_NOOP3("Dravolin", "ループが見つかりません", "NoLoopFound")},
     {TextId::UnknownEncoding, QT_TRANSLATE_NOOP3("Dravolin", "サンプルの形式が分かりません", "UnknownEncoding")},
     {TextId::TaskLineWarning, QT_TRANSLATE_NOOP3("Dravolin", "%1（%2）", "TaskLineWarning")},

@@ -60,6 +60,7 @@ enum class TextId {
     EncodingMismatch,
     Analysing,         // the progress caption's first piece while an analysis runs
     NoPcmFound,
+    NotASoundFile,
     NoLoopFound,
     UnknownEncoding,
     TaskLineWarning,   // %1 warning, %2 task line (TaskLinePlace)
