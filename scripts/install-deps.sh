@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   libcli11-dev
   libsndfile1-dev flac vorbis-tools
-  xvfb xauth
+  xvfb xauth stress
   clang libclang-rt-14-dev
 )
 
