@@ -1,8 +1,6 @@
 #include "QtLoopPlayer.h"
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 #include <QAudioSink>
 #include <QIODevice>
@@ -11,12 +9,17 @@
 
 #include "FrameLayout.h"
 #include "PcmSamples.h"
+#include "PreparedSamples.h"
+#include "ThreadPriority.h"
 
 namespace {
 
 // What the sink holds ahead of the speaker: the playhead's and Stop's delay, and the margin
-// against a late thread.
-constexpr qint64 kBufferMicroseconds = 100'000;
+// against a thread that a busy machine runs late.
+constexpr qint64 kBufferMicroseconds = 250'000;
+// What is read from the input ahead of the sink, so that a slow disk or a busy machine never
+// leaves the sink without samples.
+constexpr qint64 kAheadMicroseconds = 2'000'000;
 constexpr int kPlayheadIntervalMs = 10;
 
 QAudioFormat::SampleFormat SinkSampleFormat(SampleEncoding device) {
@@ -37,53 +40,28 @@ QAudioFormat::SampleFormat SinkSampleFormat(SampleEncoding device) {
 
 }  // namespace
 
-// The stream as the sink pulls it: whole frames, in the device's encoding.
+// The stream as the sink pulls it: whole frames, in the device's encoding, prepared ahead.
 class QtLoopPlayer::StreamDevice final : public QIODevice {
 public:
-    StreamDevice(LoopStream stream, const FrameLayout& layout)
-        : stream_(std::move(stream)),
-          encoding_(layout.Encoding),
-          samplesPerFrame_(layout.Channels),
-          streamFrame_(layout.FrameBytes()),
-          deviceFrame_(int64_t{layout.Channels} * SampleBytes(DeviceEncoding(layout.Encoding))) {}
+    StreamDevice(LoopStream stream, const FrameLayout& layout, int64_t aheadFrames, int64_t firstFrames)
+        : samples_(std::move(stream), layout, aheadFrames, firstFrames) {}
 
     // True once the stream has given all it has: an intro without a loop, or a read failure.
-    bool Ended() const { return ended_; }
+    bool Ended() const { return samples_.Ended(); }
 
     // The input byte heard while the sink still holds buffered bytes of what it was handed.
-    int64_t HeardAt(qint64 buffered) const {
-        const int64_t behind = buffered / deviceFrame_ * streamFrame_;
-        return stream_.InputPositionAt(std::max<int64_t>(stream_.Handed() - behind, 0));
-    }
+    int64_t HeardAt(qint64 buffered) const { return samples_.HeardAt(buffered); }
 
     bool isSequential() const override { return true; }
-    bool atEnd() const override { return ended_; }
+    bool atEnd() const override { return samples_.Ended(); }
 
 protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        const int64_t frames = maxSize / deviceFrame_;
-        if (ended_ || frames == 0) return 0;
-        const auto wanted = static_cast<size_t>(frames * streamFrame_);
-        const bool convert = encoding_ != DeviceEncoding(encoding_);
-        if (convert) scratch_.resize(wanted);
-        char* into = convert ? scratch_.data() : data;
-        const size_t got = stream_.Read(into, wanted);
-        ended_ = got < wanted;
-        const auto whole = static_cast<int64_t>(got) / streamFrame_;  // a frame cut by a read failure is dropped
-        if (convert) ToDeviceEncoding(into, encoding_, static_cast<size_t>(whole * samplesPerFrame_), data);
-        return whole * deviceFrame_;
-    }
-
+    // Never waits: a frame not ready yet is silence the sink fills, not a stalled sink.
+    qint64 readData(char* data, qint64 maxSize) override { return samples_.Take(data, maxSize); }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    LoopStream stream_;
-    SampleEncoding encoding_;
-    int64_t samplesPerFrame_;
-    int64_t streamFrame_;
-    int64_t deviceFrame_;
-    std::vector<char> scratch_;
-    bool ended_ = false;
+    PreparedSamples samples_;
 };
 
 // The sink and the stream, on the player's thread.
@@ -111,7 +89,9 @@ public:
         sinkFormat.setChannelCount(layout->Channels);
         sinkFormat.setSampleFormat(SinkSampleFormat(DeviceEncoding(layout->Encoding)));
 
-        device_ = std::make_unique<StreamDevice>(std::move(*stream), *layout);
+        const auto framesIn = [&](qint64 microseconds) { return sinkFormat.framesForDuration(microseconds); };
+        device_ = std::make_unique<StreamDevice>(std::move(*stream), *layout, framesIn(kAheadMicroseconds),
+                                                 framesIn(kBufferMicroseconds));
         device_->open(QIODevice::ReadOnly | QIODevice::Unbuffered);  // handed out is taken
         sink_ = std::make_unique<QAudioSink>(output, sinkFormat);
         sink_->setBufferSize(sinkFormat.bytesForDuration(kBufferMicroseconds));
@@ -163,6 +143,8 @@ QtLoopPlayer::QtLoopPlayer() : engine_(new Engine(*this)) {
     engine_->moveToThread(&thread_);
     QObject::connect(&thread_, &QThread::finished, engine_, &QObject::deleteLater);
     thread_.start();
+    // The sink pulls on this thread's timer: it must run on time on a busy machine too.
+    QMetaObject::invokeMethod(engine_, [] { RaiseThreadPriority(); }, Qt::QueuedConnection);
 }
 
 QtLoopPlayer::~QtLoopPlayer() {

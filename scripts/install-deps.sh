@@ -13,7 +13,7 @@ packages=(
   libcli11-dev
   libsndfile1-dev flac vorbis-tools
   libsdl2-mixer-dev godot3-server
-  xvfb xauth
+  xvfb xauth stress
   clang libclang-rt-14-dev
   dpkg-dev file lintian appstream desktop-file-utils bash-completion man-db
 )
