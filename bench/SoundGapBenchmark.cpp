@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     QtLoopPlayer player;
     QElapsedTimer clock;
     clock.start();
-    player.Play(std::get<LoopStream>(std::move(stream)), job.Format, std::nullopt);
+    player.Play(std::get<LoopStream>(std::move(stream)), job.Format);
     while (!player.Playhead() && clock.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const qint64 firstPlayheadMs = clock.elapsed();
     while (clock.elapsed() < firstPlayheadMs + seconds * 1000LL) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -6,7 +6,7 @@ _dravolin() {
     local command="" word
     for word in "${words[@]:1:cword-1}"; do
         case $word in
-            extract | task | detect | suggest)
+            extract | task | detect | suggest | info)
                 command=$word
                 break
                 ;;
@@ -34,13 +34,13 @@ _dravolin() {
     case $command in
         extract) options="--help --start --end --loop-start --loop-end $job" ;;
         task) options="--help --in --out --quiet $job" ;;
-        detect) options='--help' ;;
+        detect | info) options='--help' ;;
         suggest) options="--help --start --end --top --task $format" ;;
         *)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W '--help --version' -- "$cur"))
             else
-                COMPREPLY=($(compgen -W 'extract task detect suggest' -- "$cur"))
+                COMPREPLY=($(compgen -W 'extract task detect suggest info' -- "$cur"))
             fi
             return
             ;;

@@ -29,7 +29,7 @@ protected:
         ExtractJob job;
         job.InputPath = dir / "in.bin";
         job.Format = {44100, 2, static_cast<int16_t>(SampleBytes(encoding)), 44100 * static_cast<int32_t>(frame)};
-        job.Encoding = encoding;
+        job.Format.Encoding = encoding;
         job.IntroEnd = introFrames * frame;
         job.LoopStart = job.IntroEnd;
         job.LoopEnd = job.IntroEnd + loopFrames * frame;
