@@ -1,8 +1,8 @@
-#include "CommandLine.h"
-#include "RunWindow.h"
-#include "ScratchFolder.h"
-#include "StopSignals.h"
-#include "Translation.h"
+#include "cli/CommandLine.h"
+#include "ui/qt/RunWindow.h"
+#include "ui/ScratchFolder.h"
+#include "ui/StopSignals.h"
+#include "translations/Translation.h"
 
 int main(int argc, char** argv) {
     IgnoreWriteSignals();

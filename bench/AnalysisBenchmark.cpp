@@ -20,11 +20,11 @@
 #include <thread>
 #include <vector>
 
-#include "FileBytes.h"
-#include "FormatDetection.h"
-#include "LoopSearch.h"
-#include "MusicGenerator.h"
-#include "TestFiles.h"
+#include "engine/analysis/FileBytes.h"
+#include "engine/analysis/FormatDetection.h"
+#include "engine/analysis/LoopSearch.h"
+#include "tests/analysis/MusicGenerator.h"
+#include "tests/TestFiles.h"
 
 namespace {
 

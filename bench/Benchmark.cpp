@@ -16,8 +16,8 @@
 #include <sstream>
 #include <vector>
 
-#include "ConsolePlatform.h"
-#include "MainForm.h"
+#include "cli/ConsolePlatform.h"
+#include "ui/MainForm.h"
 
 namespace {
 

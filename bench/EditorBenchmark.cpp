@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
-#include "FileStreams.h"
-#include "PeakPyramid.h"
+#include "engine/FileStreams.h"
+#include "engine/PeakPyramid.h"
 
 namespace {
 

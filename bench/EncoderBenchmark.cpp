@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
-#include "EncodedOutput.h"
-#include "FileStreams.h"
+#include "engine/encoders/EncodedOutput.h"
+#include "engine/FileStreams.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <QProcess>
 #include <QThread>
 
-#include "LoopStream.h"
-#include "QtLoopPlayer.h"
+#include "engine/LoopStream.h"
+#include "preview/QtLoopPlayer.h"
 
 namespace {
 

@@ -27,10 +27,10 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "MainWindow.h"
-#include "SeamEditorWindow.h"
-#include "WaveView.h"
-#include "WaveView.h"
+#include "ui/qt/MainWindow.h"
+#include "ui/qt/SeamEditorWindow.h"
+#include "ui/qt/WaveView.h"
+#include "ui/qt/WaveView.h"
 
 namespace {
 

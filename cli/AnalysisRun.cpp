@@ -1,4 +1,4 @@
-#include "AnalysisRun.h"
+#include "cli/AnalysisRun.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,8 +7,8 @@
 #include <semaphore>
 #include <thread>
 
-#include "FileBytes.h"
-#include "TextCatalog.h"
+#include "engine/analysis/FileBytes.h"
+#include "ui/TextCatalog.h"
 
 void RunAnalysis(ConsolePlatform& platform, const std::string& subject,
                  const std::function<void(std::stop_token, AnalysisProgress&)>& analysis) {

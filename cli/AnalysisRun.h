@@ -5,9 +5,9 @@
 #include <stop_token>
 #include <string>
 
-#include "AnalysisProgress.h"
-#include "ByteSource.h"
-#include "ConsolePlatform.h"
+#include "engine/analysis/AnalysisProgress.h"
+#include "engine/analysis/ByteSource.h"
+#include "cli/ConsolePlatform.h"
 
 // Runs an analysis on a worker thread until it returns, while this thread shows its progress
 // on the console for subject and passes Ctrl-C on as a stop request. What the analysis throws

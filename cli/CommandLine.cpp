@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <iostream>
 #include <string>
@@ -6,11 +6,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "DetectCommand.h"
-#include "ExtractCommand.h"
-#include "InfoCommand.h"
-#include "SuggestCommand.h"
-#include "TaskCommand.h"
+#include "cli/DetectCommand.h"
+#include "cli/ExtractCommand.h"
+#include "cli/InfoCommand.h"
+#include "cli/SuggestCommand.h"
+#include "cli/TaskCommand.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
-#include "ConsolePlatform.h"
-#include "MainForm.h"
+#include "cli/ConsolePlatform.h"
+#include "ui/MainForm.h"
 
 // The window on a terminal: the console platform, the form over it, and Ctrl-C wired to
 // the exit button. Progress is drawn only when standard error is a terminal.

@@ -1,10 +1,10 @@
-#include "ConsolePlatform.h"
+#include "cli/ConsolePlatform.h"
 
 #include <csignal>
 #include <ostream>
 
-#include "LocalFiles.h"
-#include "StopSignals.h"
+#include "ui/LocalFiles.h"
+#include "ui/StopSignals.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <iosfwd>
 #include <string>
 
-#include "Platform.h"
-#include "SilentPlayer.h"
+#include "ui/Platform.h"
+#include "preview/SilentPlayer.h"
 
 // The window's world on a terminal: message boxes become lines on standard error, the
 // progress caption a line redrawn in place, and Ctrl-C (or another stop signal, see

@@ -1,13 +1,13 @@
-#include "DetectCommand.h"
+#include "cli/DetectCommand.h"
 
 #include <iomanip>
 #include <iostream>
 
 #include <unistd.h>
 
-#include "AnalysisRun.h"
-#include "FormatDetection.h"
-#include "TextCatalog.h"
+#include "cli/AnalysisRun.h"
+#include "engine/analysis/FormatDetection.h"
+#include "ui/TextCatalog.h"
 
 void DetectCommand::AddTo(CLI::App& app) {
     command_ = app.add_subcommand("detect", "Guess the format of raw sound in a file and where it lies");

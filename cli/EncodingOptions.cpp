@@ -1,8 +1,8 @@
-#include "EncodingOptions.h"
+#include "cli/EncodingOptions.h"
 
 #include <vector>
 
-#include "AudioFormat.h"
+#include "engine/AudioFormat.h"
 
 void EncodingOptions::AddTo(CLI::App& command) {
     std::vector<std::string> names;

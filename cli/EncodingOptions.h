@@ -5,7 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "PcmSamples.h"
+#include "engine/PcmSamples.h"
 
 // --encoding NAME: how the raw samples are stored, when --bits alone does not say it.
 struct EncodingOptions {

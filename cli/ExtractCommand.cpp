@@ -1,6 +1,6 @@
-#include "ExtractCommand.h"
+#include "cli/ExtractCommand.h"
 
-#include "ConsoleForm.h"
+#include "cli/ConsoleForm.h"
 
 void ExtractCommand::AddTo(CLI::App& app) {
     command_ = app.add_subcommand("extract", "Write one looping WAV, FLAC or Ogg file from raw PCM bytes");

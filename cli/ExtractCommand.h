@@ -4,7 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "JobOptions.h"
+#include "cli/JobOptions.h"
 
 // dravolin extract INPUT OUTPUT [positions] [format, loop and fade options]
 struct ExtractCommand {

@@ -1,12 +1,12 @@
-#include "InfoCommand.h"
+#include "cli/InfoCommand.h"
 
 #include <iomanip>
 #include <iostream>
 
-#include "ConsolePlatform.h"
-#include "FileStreams.h"
-#include "LoopTagReading.h"
-#include "TextCatalog.h"
+#include "cli/ConsolePlatform.h"
+#include "engine/FileStreams.h"
+#include "engine/LoopTagReading.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "JobOptions.h"
+#include "cli/JobOptions.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "DecimalReading.h"
-#include "Duration.h"
+#include "engine/DecimalReading.h"
+#include "tasks/Duration.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "EncodedOutput.h"
-#include "EncodingOptions.h"
-#include "FormValues.h"
+#include "engine/encoders/EncodedOutput.h"
+#include "cli/EncodingOptions.h"
+#include "ui/FormValues.h"
 
 // The format, loop and fade options that every job command shares. Defaults are the
 // window's initial values; numbers stay texts, read later as the window reads its edits.

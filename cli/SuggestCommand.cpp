@@ -1,4 +1,4 @@
-#include "SuggestCommand.h"
+#include "cli/SuggestCommand.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -8,12 +8,12 @@
 
 #include <unistd.h>
 
-#include "AnalysisRun.h"
-#include "Containers.h"
-#include "DecimalReading.h"
-#include "FolderLoops.h"
-#include "LoopSearch.h"
-#include "TextCatalog.h"
+#include "cli/AnalysisRun.h"
+#include "engine/Containers.h"
+#include "engine/DecimalReading.h"
+#include "engine/analysis/FolderLoops.h"
+#include "engine/analysis/LoopSearch.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include "ConsolePlatform.h"
-#include "EncodingOptions.h"
-#include "JobOptions.h"
+#include "cli/ConsolePlatform.h"
+#include "cli/EncodingOptions.h"
+#include "cli/JobOptions.h"
 
 // dravolin suggest FILE_OR_FOLDER... [--start N] [--end N] [--top N] [--task] [format options]:
 // the likely loops of the raw sound in each file, best first.

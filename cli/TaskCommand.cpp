@@ -1,8 +1,8 @@
-#include "TaskCommand.h"
+#include "cli/TaskCommand.h"
 
 #include <exception>
 
-#include "ConsoleForm.h"
+#include "cli/ConsoleForm.h"
 
 void TaskCommand::AddTo(CLI::App& app) {
     command_ = app.add_subcommand("task", "Run a task file: one WAV, FLAC or Ogg file for each of its data lines");

@@ -4,7 +4,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "JobOptions.h"
+#include "cli/JobOptions.h"
 
 // dravolin task TASKFILE [--in DIR] [--out DIR] [--quiet] [format, loop and fade options]
 struct TaskCommand {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "PcmSamples.h"
+#include "engine/PcmSamples.h"
 
 // How samples of a width are stored: as encoding says, or without one as the integer encoding
 // the width says (8-bit unsigned, signed little-endian), copied byte for byte.

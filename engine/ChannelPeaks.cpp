@@ -1,4 +1,4 @@
-#include "ChannelPeaks.h"
+#include "engine/ChannelPeaks.h"
 
 #include <array>
 #include <limits>

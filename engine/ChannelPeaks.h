@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "PeakLevel.h"
+#include "engine/PeakLevel.h"
 
 // Folds the pairs of interleaved levels (whole frames of channels samples) into out, one pair
 // per channel.

@@ -1,4 +1,4 @@
-#include "Containers.h"
+#include "engine/Containers.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "EncodedSink.h"
-#include "WaveFile.h"
-#include "WaveSink.h"
+#include "engine/EncodedSink.h"
+#include "engine/WaveFile.h"
+#include "engine/WaveSink.h"
 
 namespace {
 

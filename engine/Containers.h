@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "EncodedOutput.h"
+#include "engine/encoders/EncodedOutput.h"
 
 class DataSink;
 class OutputFile;

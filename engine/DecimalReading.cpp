@@ -1,4 +1,4 @@
-#include "DecimalReading.h"
+#include "engine/DecimalReading.h"
 
 int32_t ReadDecimal(std::string_view text) {
     size_t i = 0;

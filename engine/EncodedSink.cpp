@@ -1,4 +1,4 @@
-#include "EncodedSink.h"
+#include "engine/EncodedSink.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "EncodedOutput.h"
+#include "engine/encoders/EncodedOutput.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "DataSink.h"
-#include "ExtractJob.h"
-#include "FileStreams.h"
+#include "engine/DataSink.h"
+#include "engine/ExtractJob.h"
+#include "engine/FileStreams.h"
 
 // An encoder writing to the output's file, the loop in its tags; the bytes wait in a block of
 // their own until the encoder takes them.

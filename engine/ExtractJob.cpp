@@ -1,9 +1,9 @@
-#include "ExtractJob.h"
+#include "engine/ExtractJob.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "EncodedOutput.h"
+#include "engine/encoders/EncodedOutput.h"
 
 namespace {
 

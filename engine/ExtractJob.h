@@ -6,11 +6,11 @@
 #include <variant>
 #include <vector>
 
-#include "AudioFormat.h"
-#include "Containers.h"
-#include "EncodedOutput.h"
-#include "LoopPoints.h"
-#include "PcmSamples.h"
+#include "engine/AudioFormat.h"
+#include "engine/Containers.h"
+#include "engine/encoders/EncodedOutput.h"
+#include "engine/LoopPoints.h"
+#include "engine/PcmSamples.h"
 
 // How the output is written, beyond its bytes.
 struct OutputOptions {

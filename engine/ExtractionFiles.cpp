@@ -1,4 +1,4 @@
-#include "ExtractionFiles.h"
+#include "engine/ExtractionFiles.h"
 
 #include <filesystem>
 #include <system_error>

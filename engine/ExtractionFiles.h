@@ -3,8 +3,8 @@
 #include <string>
 #include <variant>
 
-#include "ExtractJob.h"
-#include "FileStreams.h"
+#include "engine/ExtractJob.h"
+#include "engine/FileStreams.h"
 
 // A job that passed its checks: its plan, the open input and the new output.
 struct OpenedExtraction {

@@ -1,4 +1,4 @@
-#include "FileStreams.h"
+#include "engine/FileStreams.h"
 
 #include <algorithm>
 #include <cerrno>

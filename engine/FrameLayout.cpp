@@ -1,8 +1,8 @@
-#include "FrameLayout.h"
+#include "engine/FrameLayout.h"
 
 #include <algorithm>
 
-#include "Rounding.h"
+#include "engine/Rounding.h"
 
 int64_t FrameLayout::FramesIn(int64_t inputLength) const {
     return std::max<int64_t>(inputLength - Origin, 0) / FrameBytes();

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "AudioFormat.h"
-#include "PcmSamples.h"
+#include "engine/AudioFormat.h"
+#include "engine/PcmSamples.h"
 
 // Where the frames of raw sound sit in an input: frame 0 begins at byte Origin, and each
 // frame holds Channels samples of Encoding, one after the other. A partial frame at the

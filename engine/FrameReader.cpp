@@ -1,4 +1,4 @@
-#include "FrameReader.h"
+#include "engine/FrameReader.h"
 
 std::span<const int16_t> FrameReader::Read(int64_t first, int64_t count) {
     const auto frameBytes = static_cast<size_t>(layout_.FrameBytes());

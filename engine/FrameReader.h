@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "FileStreams.h"
-#include "FrameLayout.h"
+#include "engine/FileStreams.h"
+#include "engine/FrameLayout.h"
 
 // Reads frames of an input with positioned reads and decodes them to levels (SampleLevel).
 class FrameReader {

@@ -1,4 +1,4 @@
-#include "LoopStream.h"
+#include "engine/LoopStream.h"
 
 #include <algorithm>
 

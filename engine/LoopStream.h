@@ -4,7 +4,7 @@
 #include <optional>
 #include <variant>
 
-#include "ExtractionFiles.h"
+#include "engine/ExtractionFiles.h"
 
 // What a looped file sounds like, without end: the job's intro once, then its loop again and
 // again, each byte taken as the extraction takes it. An intro cut by the input's end ends the

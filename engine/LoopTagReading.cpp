@@ -1,4 +1,4 @@
-#include "LoopTagReading.h"
+#include "engine/LoopTagReading.h"
 
 #include <algorithm>
 #include <array>

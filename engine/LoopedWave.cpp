@@ -1,12 +1,12 @@
-#include "LoopedWave.h"
+#include "engine/LoopedWave.h"
 
 #include <algorithm>
 #include <memory>
 #include <optional>
 #include <span>
 
-#include "Containers.h"
-#include "DataSink.h"
+#include "engine/Containers.h"
+#include "engine/DataSink.h"
 
 namespace {
 

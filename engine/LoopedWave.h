@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "ExtractionFiles.h"
+#include "engine/ExtractionFiles.h"
 
 // How whoever runs a copy follows and steers it.
 struct CopyControl {

@@ -1,4 +1,4 @@
-#include "PcmSamples.h"
+#include "engine/PcmSamples.h"
 
 #include <algorithm>
 #include <bit>

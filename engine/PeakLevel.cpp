@@ -1,6 +1,6 @@
-#include "PeakLevel.h"
+#include "engine/PeakLevel.h"
 
-#include "Rounding.h"
+#include "engine/Rounding.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "PeakPasses.h"
+#include "engine/PeakPasses.h"
 
 #include <algorithm>
 
-#include "ChannelPeaks.h"
-#include "FrameReader.h"
-#include "Rounding.h"
+#include "engine/ChannelPeaks.h"
+#include "engine/FrameReader.h"
+#include "engine/Rounding.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <stop_token>
 #include <vector>
 
-#include "FileStreams.h"
-#include "FrameLayout.h"
-#include "PeakLevel.h"
+#include "engine/FileStreams.h"
+#include "engine/FrameLayout.h"
+#include "engine/PeakLevel.h"
 
 // The two passes that build an input's peak pyramid, each over its first frames frames.
 

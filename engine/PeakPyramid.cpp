@@ -1,10 +1,10 @@
-#include "PeakPyramid.h"
+#include "engine/PeakPyramid.h"
 
 #include <algorithm>
 
-#include "ChannelPeaks.h"
-#include "FrameReader.h"
-#include "PeakPasses.h"
+#include "engine/ChannelPeaks.h"
+#include "engine/FrameReader.h"
+#include "engine/PeakPasses.h"
 
 namespace {
 

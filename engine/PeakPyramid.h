@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "FileStreams.h"
-#include "FrameLayout.h"
-#include "PeakLevel.h"
+#include "engine/FileStreams.h"
+#include "engine/FrameLayout.h"
+#include "engine/PeakLevel.h"
 
 // The picture of a whole input at every zoom: min/max pairs per channel at levels from
 // kFinestGrain frames a unit up. A worker builds it on its own (PeakPasses): first the quick

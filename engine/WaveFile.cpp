@@ -1,4 +1,4 @@
-#include "WaveFile.h"
+#include "engine/WaveFile.h"
 
 #include <array>
 #include <string_view>

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "AudioFormat.h"
-#include "FileStreams.h"
-#include "LoopPoints.h"
+#include "engine/AudioFormat.h"
+#include "engine/FileStreams.h"
+#include "engine/LoopPoints.h"
 
 inline constexpr int64_t kWaveHeaderSize = 44;
 // The largest data size whose RIFF chunk size (data size + 36) still fits the header's field.

@@ -1,8 +1,8 @@
-#include "WaveSink.h"
+#include "engine/WaveSink.h"
 
 #include <variant>
 
-#include "WaveFile.h"
+#include "engine/WaveFile.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "FileBytes.h"
-#include "FormatDetection.h"
-#include "LoopSearch.h"
-#include "TestFiles.h"
+#include "engine/analysis/FileBytes.h"
+#include "engine/analysis/FormatDetection.h"
+#include "engine/analysis/LoopSearch.h"
+#include "tests/TestFiles.h"
 
 namespace {
 

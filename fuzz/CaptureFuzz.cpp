@@ -14,9 +14,9 @@
 #include <system_error>
 #include <vector>
 
-#include "FakePlatform.h"
-#include "FuzzFolder.h"
-#include "MainForm.h"
+#include "tests/FakePlatform.h"
+#include "fuzz/FuzzFolder.h"
+#include "ui/MainForm.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <system_error>
 #include <vector>
 
-#include "FakePlatform.h"
-#include "FlacDecoding.h"
-#include "FuzzFolder.h"
-#include "MainForm.h"
-#include "encoders/VorbisReader.h"
+#include "tests/FakePlatform.h"
+#include "fuzz/FlacDecoding.h"
+#include "fuzz/FuzzFolder.h"
+#include "ui/MainForm.h"
+#include "tests/encoders/VorbisReader.h"
 
 namespace {
 

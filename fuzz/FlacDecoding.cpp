@@ -1,4 +1,4 @@
-#include "FlacDecoding.h"
+#include "fuzz/FlacDecoding.h"
 
 #include <memory>
 

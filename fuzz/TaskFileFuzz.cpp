@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-#include "FakePlatform.h"
-#include "MainForm.h"
-#include "TaskLine.h"
+#include "tests/FakePlatform.h"
+#include "ui/MainForm.h"
+#include "tasks/TaskLine.h"
 
 namespace {
 

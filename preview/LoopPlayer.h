@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "AudioFormat.h"
-#include "LoopStream.h"
+#include "engine/AudioFormat.h"
+#include "engine/LoopStream.h"
 
 // Plays a loop stream until told to stop, for the seam editor. Every call returns at once: a
 // player never makes its caller wait on the sound system.

@@ -1,11 +1,11 @@
-#include "PreparedSamples.h"
+#include "preview/PreparedSamples.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 
-#include "PcmSamples.h"
-#include "ThreadPriority.h"
+#include "engine/PcmSamples.h"
+#include "preview/ThreadPriority.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "FrameLayout.h"
-#include "LoopStream.h"
+#include "engine/FrameLayout.h"
+#include "engine/LoopStream.h"
 
 // A loop stream read ahead, in the sound device's encoding, by a thread of its own: the sound
 // system's callback only copies what is ready and never waits on the disk, a conversion or a

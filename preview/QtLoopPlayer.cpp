@@ -1,4 +1,4 @@
-#include "QtLoopPlayer.h"
+#include "preview/QtLoopPlayer.h"
 
 #include <memory>
 
@@ -7,10 +7,10 @@
 #include <QMediaDevices>
 #include <QTimer>
 
-#include "FrameLayout.h"
-#include "PcmSamples.h"
-#include "PreparedSamples.h"
-#include "ThreadPriority.h"
+#include "engine/FrameLayout.h"
+#include "engine/PcmSamples.h"
+#include "preview/PreparedSamples.h"
+#include "preview/ThreadPriority.h"
 
 namespace {
 

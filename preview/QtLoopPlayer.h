@@ -6,7 +6,7 @@
 
 #include <QThread>
 
-#include "LoopPlayer.h"
+#include "preview/LoopPlayer.h"
 
 // Plays loop streams through QtMultimedia's audio sink on a thread of its own, which also
 // reads the input: a sound server that takes its time never holds up the window. Commands are

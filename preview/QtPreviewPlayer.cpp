@@ -1,4 +1,4 @@
-#include "QtPreviewPlayer.h"
+#include "preview/QtPreviewPlayer.h"
 
 #include <QAudioOutput>
 #include <QFileInfo>

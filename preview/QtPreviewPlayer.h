@@ -10,7 +10,7 @@
 
 class QThread;
 
-#include "PreviewPlayer.h"
+#include "preview/PreviewPlayer.h"
 
 // Plays previews through QtMultimedia on a thread of its own: the media layer may take its
 // time, or hang on a sound server that never answers, without ever holding up the window.

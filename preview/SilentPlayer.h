@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PreviewPlayer.h"
+#include "preview/PreviewPlayer.h"
 
 // A player for faces without sound (the command line): it opens and "plays" nothing.
 class SilentPlayer final : public PreviewPlayer {

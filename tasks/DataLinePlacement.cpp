@@ -1,4 +1,4 @@
-#include "DataLinePlacement.h"
+#include "tasks/DataLinePlacement.h"
 
 #include <limits>
 

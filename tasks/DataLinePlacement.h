@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "TaskLine.h"
+#include "tasks/TaskLine.h"
 
 // What the type lines seen so far in a run have switched on; none is ever switched off.
 struct RunnerFlags {

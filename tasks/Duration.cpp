@@ -1,4 +1,4 @@
-#include "Duration.h"
+#include "tasks/Duration.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "PatternScan.h"
+#include "tasks/PatternScan.h"
 
 #include <algorithm>
 
-#include "DecimalReading.h"
+#include "engine/DecimalReading.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "TaskFileReader.h"
+#include "tasks/TaskFileReader.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include <sys/stat.h>
 
-#include "TextEncoding.h"
+#include "tasks/TextEncoding.h"
 
 namespace {
 

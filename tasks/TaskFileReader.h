@@ -6,8 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "FileStreams.h"
-#include "TextEncoding.h"
+#include "engine/FileStreams.h"
+#include "tasks/TextEncoding.h"
 
 // One piece of a task file, in the file's own bytes (a UTF-16 file is turned into UTF-8 as
 // it is read), the number of the line it starts in, counted from 1, and how it is text.

@@ -1,13 +1,13 @@
-#include "TaskLine.h"
+#include "tasks/TaskLine.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <vector>
 
-#include "Duration.h"
-#include "PatternScan.h"
-#include "TextEncoding.h"
+#include "tasks/Duration.h"
+#include "tasks/PatternScan.h"
+#include "tasks/TextEncoding.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <variant>
 
-#include "PcmSamples.h"
-#include "TextEncoding.h"
+#include "engine/PcmSamples.h"
+#include "tasks/TextEncoding.h"
 
 // The kinds of task-file line, with the fields each one carries.
 

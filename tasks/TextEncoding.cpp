@@ -1,4 +1,4 @@
-#include "TextEncoding.h"
+#include "tasks/TextEncoding.h"
 
 #include <cerrno>
 #include <stdexcept>

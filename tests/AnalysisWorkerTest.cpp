@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "AnalysisWorker.h"
+#include "ui/AnalysisWorker.h"
 
 namespace {
 

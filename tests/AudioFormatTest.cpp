@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "FormReading.h"
+#include "ui/FormReading.h"
 
 TEST(DeriveAudioFormat, FollowsTheTexts) {
     const struct {

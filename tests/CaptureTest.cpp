@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "FakePlatform.h"
-#include "FormReading.h"
-#include "MainForm.h"
-#include "TestFiles.h"
+#include "tests/FakePlatform.h"
+#include "ui/FormReading.h"
+#include "ui/MainForm.h"
+#include "tests/TestFiles.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include <sys/wait.h>
 
-#include "TestFiles.h"
+#include "tests/TestFiles.h"
 
 // A shell command running beside the test; killed when the test leaves it running.
 class Child {

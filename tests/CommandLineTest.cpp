@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "CommandFixture.h"
+#include "tests/CommandFixture.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <sstream>
 
-#include "ConsolePlatform.h"
-#include "FileStreams.h"
-#include "MainForm.h"
-#include "StopSignals.h"
-#include "TestFiles.h"
+#include "cli/ConsolePlatform.h"
+#include "engine/FileStreams.h"
+#include "ui/MainForm.h"
+#include "ui/StopSignals.h"
+#include "tests/TestFiles.h"
 
 namespace {
 

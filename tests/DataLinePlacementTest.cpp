@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DataLinePlacement.h"
+#include "tasks/DataLinePlacement.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DecimalReading.h"
+#include "engine/DecimalReading.h"
 
 TEST(ReadDecimal, ReadsAsTheEditsAreRead) {
     const struct {

@@ -1,4 +1,4 @@
-#include "DropRouting.h"
+#include "ui/DropRouting.h"
 
 #include <gtest/gtest.h>
 

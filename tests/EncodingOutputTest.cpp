@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "CommandFixture.h"
-#include "PcmSamples.h"
+#include "tests/CommandFixture.h"
+#include "engine/PcmSamples.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "DecimalReading.h"
-#include "ExtractWave.h"
-#include "FakePlatform.h"
-#include "FormReading.h"
-#include "SamplerLoop.h"
-#include "TestFiles.h"
+#include "engine/DecimalReading.h"
+#include "ui/ExtractWave.h"
+#include "tests/FakePlatform.h"
+#include "ui/FormReading.h"
+#include "tests/SamplerLoop.h"
+#include "tests/TestFiles.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform.h"
+#include "ui/Platform.h"
 
 // A player that records the calls made on it, in order.
 class RecordingPlayer final : public PreviewPlayer {

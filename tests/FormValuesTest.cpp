@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "FormReading.h"
-#include "FormValues.h"
+#include "ui/FormReading.h"
+#include "ui/FormValues.h"
 
 namespace {
 

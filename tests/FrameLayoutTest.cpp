@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "FrameLayout.h"
-#include "Rounding.h"
+#include "engine/FrameLayout.h"
+#include "engine/Rounding.h"
 
 TEST(Rounding, DivisionsRoundTheWayTheySayForEverySign) {
     const struct {

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "FrameView.h"
+#include "ui/FrameView.h"
 
 namespace {
 

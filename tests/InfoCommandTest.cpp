@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "CommandFixture.h"
+#include "tests/CommandFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "JoinInputs.h"
-#include "TaskFixture.h"
+#include "ui/JoinInputs.h"
+#include "tests/TaskFixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "CommandFixture.h"
-#include "SamplerLoop.h"
+#include "tests/CommandFixture.h"
+#include "tests/SamplerLoop.h"
 
 namespace {
 

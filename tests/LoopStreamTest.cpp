@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <random>
 
-#include "LoopStream.h"
-#include "LoopedWave.h"
-#include "Printers.h"
-#include "TestFiles.h"
-#include "WaveFile.h"
+#include "engine/LoopStream.h"
+#include "engine/LoopedWave.h"
+#include "tests/Printers.h"
+#include "tests/TestFiles.h"
+#include "engine/WaveFile.h"
 
 namespace {
 

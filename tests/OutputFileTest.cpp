@@ -11,8 +11,8 @@
 
 #include <functional>
 
-#include "FileStreams.h"
-#include "TestFiles.h"
+#include "engine/FileStreams.h"
+#include "tests/TestFiles.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "PcmSamples.h"
+#include "engine/PcmSamples.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <sstream>
 #include <vector>
 
-#include "PeakPasses.h"
-#include "PeakPyramid.h"
-#include "Rounding.h"
-#include "TestFiles.h"
+#include "engine/PeakPasses.h"
+#include "engine/PeakPyramid.h"
+#include "engine/Rounding.h"
+#include "tests/TestFiles.h"
 
 namespace {
 

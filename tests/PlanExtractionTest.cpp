@@ -2,11 +2,11 @@
 
 #include <sstream>
 
-#include "ExtractJob.h"
-#include "LoopedWave.h"
-#include "Printers.h"
-#include "TestFiles.h"
-#include "WaveFile.h"
+#include "engine/ExtractJob.h"
+#include "engine/LoopedWave.h"
+#include "tests/Printers.h"
+#include "tests/TestFiles.h"
+#include "engine/WaveFile.h"
 
 namespace {
 

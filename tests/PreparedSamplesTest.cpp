@@ -5,10 +5,10 @@
 #include <variant>
 #include <vector>
 
-#include "LoopStream.h"
-#include "PcmSamples.h"
-#include "PreparedSamples.h"
-#include "TestFiles.h"
+#include "engine/LoopStream.h"
+#include "engine/PcmSamples.h"
+#include "preview/PreparedSamples.h"
+#include "tests/TestFiles.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <ostream>
 #include <string>
 
-#include "EncodedOutput.h"
-#include "ExtractJob.h"
+#include "engine/encoders/EncodedOutput.h"
+#include "engine/ExtractJob.h"
 
 // Refusals by name in test messages: gtest finds PrintTo, and a description says it too.
 

@@ -9,8 +9,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "CommandFixture.h"
-#include "ScratchFolder.h"
+#include "tests/CommandFixture.h"
+#include "ui/ScratchFolder.h"
 
 namespace {
 

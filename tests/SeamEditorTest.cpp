@@ -6,13 +6,13 @@
 #include <functional>
 #include <optional>
 
-#include "FakePlatform.h"
-#include "FormReading.h"
-#include "LoopStream.h"
-#include "MainForm.h"
-#include "SeamEditor.h"
-#include "TestFiles.h"
-#include "TextCatalog.h"
+#include "tests/FakePlatform.h"
+#include "ui/FormReading.h"
+#include "engine/LoopStream.h"
+#include "ui/MainForm.h"
+#include "ui/SeamEditor.h"
+#include "tests/TestFiles.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 

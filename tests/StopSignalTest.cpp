@@ -13,9 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "CommandFixture.h"
-#include "FileStreams.h"
-#include "StopSignals.h"
+#include "tests/CommandFixture.h"
+#include "engine/FileStreams.h"
+#include "ui/StopSignals.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "TaskFileReader.h"
-#include "TaskFixture.h"
-#include "TextEncoding.h"
+#include "tasks/TaskFileReader.h"
+#include "tests/TaskFixture.h"
+#include "tasks/TextEncoding.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "FakePlatform.h"
-#include "MainForm.h"
-#include "TestFiles.h"
+#include "tests/FakePlatform.h"
+#include "ui/MainForm.h"
+#include "tests/TestFiles.h"
 
 // A window over a scratch folder that is also the current directory, with in.bin ready as
 // an input. extractions lists what each extraction read from the

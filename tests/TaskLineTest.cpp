@@ -4,7 +4,7 @@
 #include <string>
 #include <variant>
 
-#include "TaskLine.h"
+#include "tasks/TaskLine.h"
 
 namespace {
 

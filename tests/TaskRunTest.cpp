@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "TaskFixture.h"
+#include "tests/TaskFixture.h"
 
 namespace {
 

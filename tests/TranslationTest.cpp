@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "TextCatalog.h"
-#include "Translation.h"
+#include "ui/TextCatalog.h"
+#include "translations/Translation.h"
 
 namespace {
 

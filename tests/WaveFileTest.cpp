@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
-#include "WaveFile.h"
+#include "tests/TestFiles.h"
+#include "engine/WaveFile.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "Translation.h"
+#include "translations/Translation.h"
 
 #include <string>
 
 #include <QLocale>
 #include <QTranslator>
 
-#include "TextCatalog.h"
+#include "ui/TextCatalog.h"
 
 void UseLanguage(Language language) {
     static QTranslator english;  // the translator outlives every text it gives

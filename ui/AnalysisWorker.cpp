@@ -1,4 +1,4 @@
-#include "AnalysisWorker.h"
+#include "ui/AnalysisWorker.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "AnalysisProgress.h"
+#include "engine/analysis/AnalysisProgress.h"
 
 // Runs analyses on threads of their own for a window to poll; the one started last is the one
 // that counts. Starting another or cancelling asks the running one to stop and lets it end on

@@ -1,6 +1,6 @@
-#include "DropRouting.h"
+#include "ui/DropRouting.h"
 
-#include "LocalFiles.h"
+#include "ui/LocalFiles.h"
 
 ControlId DropTarget(int32_t x, int32_t y, const DropGeometry& g) {
     if (x >= g.LoadFromFile.Left) return ControlId::None;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ControlId.h"
-#include "FormValues.h"
+#include "ui/ControlId.h"
+#include "ui/FormValues.h"
 
 // A control's place in the window's client area, in device-independent pixels.
 struct ControlRect {

@@ -1,7 +1,7 @@
-#include "EditorInput.h"
+#include "ui/EditorInput.h"
 
-#include "FileStreams.h"
-#include "FormReading.h"
+#include "engine/FileStreams.h"
+#include "ui/FormReading.h"
 
 EditorInput ReadEditorInput(const FormValues& values) {
     EditorInput input;

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "AudioFormat.h"
-#include "FormValues.h"
-#include "FrameLayout.h"
+#include "engine/AudioFormat.h"
+#include "ui/FormValues.h"
+#include "engine/FrameLayout.h"
 
 // The input as the main window names it, in the format its texts derive, with the frames the
 // seam editor sees in it.

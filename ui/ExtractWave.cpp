@@ -1,14 +1,14 @@
-#include "ExtractWave.h"
+#include "ui/ExtractWave.h"
 
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <variant>
 
-#include "LocalFiles.h"
-#include "LoopedWave.h"
-#include "RefusalWords.h"
-#include "TextCatalog.h"
+#include "ui/LocalFiles.h"
+#include "engine/LoopedWave.h"
+#include "ui/RefusalWords.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "ExtractJob.h"
-#include "FormValues.h"
-#include "LoopedWave.h"
-#include "Platform.h"
+#include "engine/ExtractJob.h"
+#include "ui/FormValues.h"
+#include "engine/LoopedWave.h"
+#include "ui/Platform.h"
 
 // One extraction as the window starts it: the job with every number read, whether it is a
 // test's preview (its own job text, and the file is played at the end), and the file names

@@ -1,9 +1,9 @@
-#include "FormReading.h"
+#include "ui/FormReading.h"
 
 #include <charconv>
 
-#include "DecimalReading.h"
-#include "TextCatalog.h"
+#include "engine/DecimalReading.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "AudioFormat.h"
-#include "ExtractJob.h"
-#include "ExtractWave.h"
-#include "FormValues.h"
+#include "engine/AudioFormat.h"
+#include "engine/ExtractJob.h"
+#include "ui/ExtractWave.h"
+#include "ui/FormValues.h"
 
 // The one reading of the main window's texts into typed values: every handler, the seam
 // editor and the captures of a task run read the window through these, so that they all

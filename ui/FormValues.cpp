@@ -1,4 +1,4 @@
-#include "FormValues.h"
+#include "ui/FormValues.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "AudioFormat.h"
-#include "EncodedOutput.h"
-#include "PcmSamples.h"
-#include "ControlId.h"
+#include "engine/AudioFormat.h"
+#include "engine/encoders/EncodedOutput.h"
+#include "engine/PcmSamples.h"
+#include "ui/ControlId.h"
 
 class FormValues;
 

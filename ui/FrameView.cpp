@@ -1,9 +1,9 @@
-#include "FrameView.h"
+#include "ui/FrameView.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Rounding.h"
+#include "engine/Rounding.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "JoinInputs.h"
+#include "ui/JoinInputs.h"
 
 #include <limits>
 #include <optional>
 #include <string>
 
-#include "FileStreams.h"
-#include "LocalFiles.h"
-#include "TextCatalog.h"
-#include "WaveFile.h"
+#include "engine/FileStreams.h"
+#include "ui/LocalFiles.h"
+#include "ui/TextCatalog.h"
+#include "engine/WaveFile.h"
 
 namespace {
 

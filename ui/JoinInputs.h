@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "FileStreams.h"
-#include "TaskForm.h"
-#include "TaskLine.h"
+#include "engine/FileStreams.h"
+#include "ui/TaskForm.h"
+#include "tasks/TaskLine.h"
 
 // Joins the line's two inputs into temp.wav in the program's scratch folder and captures
 // from it: the first input gives the intro, the second the loop. Refused when the line stops

@@ -1,11 +1,11 @@
-#include "MainForm.h"
+#include "ui/MainForm.h"
 
 #include <filesystem>
 
-#include "FormReading.h"
-#include "LocalFiles.h"
-#include "TaskLinePlatform.h"
-#include "TextCatalog.h"
+#include "ui/FormReading.h"
+#include "ui/LocalFiles.h"
+#include "ui/TaskLinePlatform.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 

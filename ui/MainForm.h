@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "ExtractWave.h"
-#include "FormValues.h"
-#include "Platform.h"
-#include "RunTaskFile.h"
-#include "ScratchFolder.h"
-#include "TaskForm.h"
+#include "ui/ExtractWave.h"
+#include "ui/FormValues.h"
+#include "ui/Platform.h"
+#include "ui/RunTaskFile.h"
+#include "ui/ScratchFolder.h"
+#include "ui/TaskForm.h"
 
 // The main window's state and every handler, free of any toolkit. The view shows Values()
 // and turns the user's actions into these calls; everything else goes through Platform.

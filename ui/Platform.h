@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ControlId.h"
-#include "PreviewPlayer.h"
+#include "ui/ControlId.h"
+#include "preview/PreviewPlayer.h"
 
 // What a caption tells, for faces that show captions differently from a title bar.
 enum class CaptionKind {

@@ -1,6 +1,6 @@
-#include "RefusalWords.h"
+#include "ui/RefusalWords.h"
 
-#include "TextCatalog.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ExtractJob.h"
-#include "ExtractionFiles.h"
+#include "engine/ExtractJob.h"
+#include "engine/ExtractionFiles.h"
 
 // Why a job was refused, in the user's words: the message, and for positions in the wrong
 // order a note that names them. The capture puts them in a message box, the seam editor in

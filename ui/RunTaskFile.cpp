@@ -1,12 +1,12 @@
-#include "RunTaskFile.h"
+#include "ui/RunTaskFile.h"
 
 #include <optional>
 #include <string>
 
-#include "LocalFiles.h"
-#include "TaskFileReader.h"
-#include "TaskRunner.h"
-#include "TextCatalog.h"
+#include "ui/LocalFiles.h"
+#include "tasks/TaskFileReader.h"
+#include "ui/TaskRunner.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TaskForm.h"
+#include "ui/TaskForm.h"
 
 enum class TaskRunOutcome {
     NotOpened,       // the task file could not be opened; a message said so

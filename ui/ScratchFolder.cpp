@@ -1,4 +1,4 @@
-#include "ScratchFolder.h"
+#include "ui/ScratchFolder.h"
 
 #include <cstdlib>
 #include <string>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "LocalFiles.h"
+#include "ui/LocalFiles.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "FileStreams.h"
+#include "engine/FileStreams.h"
 
 // The program's own folder for the files it makes for itself (the test preview, the join
 // line's joined input): made on first use in the system's temporary folder under a unique

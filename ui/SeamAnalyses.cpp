@@ -1,11 +1,11 @@
-#include "SeamAnalyses.h"
+#include "ui/SeamAnalyses.h"
 
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
-#include "FileBytes.h"
-#include "TextCatalog.h"
+#include "engine/analysis/FileBytes.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "AnalysisWorker.h"
-#include "EditorInput.h"
-#include "FormValues.h"
-#include "FormatDetection.h"
-#include "LoopSearch.h"
-#include "SeamEditor.h"
+#include "ui/AnalysisWorker.h"
+#include "ui/EditorInput.h"
+#include "ui/FormValues.h"
+#include "engine/analysis/FormatDetection.h"
+#include "engine/analysis/LoopSearch.h"
+#include "ui/SeamEditor.h"
 
 // A loop found in the editor's input, in its frames.
 struct FoundLoop {

@@ -1,12 +1,12 @@
-#include "SeamEditor.h"
+#include "ui/SeamEditor.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 
-#include "FormReading.h"
-#include "RefusalWords.h"
-#include "TextCatalog.h"
+#include "ui/FormReading.h"
+#include "ui/RefusalWords.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <variant>
 #include <vector>
 
-#include "EditorInput.h"
-#include "ExtractJob.h"
-#include "FormValues.h"
-#include "FrameView.h"
-#include "LoopStream.h"
-#include "MarkerHistory.h"
-#include "PeakPyramid.h"
+#include "ui/EditorInput.h"
+#include "engine/ExtractJob.h"
+#include "ui/FormValues.h"
+#include "ui/FrameView.h"
+#include "engine/LoopStream.h"
+#include "ui/MarkerHistory.h"
+#include "engine/PeakPyramid.h"
 
 // A position as the editor shows it.
 struct PositionTexts {

@@ -1,6 +1,6 @@
-#include "StopSignals.h"
+#include "ui/StopSignals.h"
 
-#include "FileStreams.h"
+#include "engine/FileStreams.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "ExtractWave.h"
-#include "FormValues.h"
+#include "ui/ExtractWave.h"
+#include "ui/FormValues.h"
 
 // What a task run may do to the main window: write its values and call a few of its
 // handlers. The run knows nothing else of the window.

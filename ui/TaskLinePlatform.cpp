@@ -1,6 +1,6 @@
-#include "TaskLinePlatform.h"
+#include "ui/TaskLinePlatform.h"
 
-#include "TextCatalog.h"
+#include "ui/TextCatalog.h"
 
 void TaskLinePlatform::SetCaption(const std::string& text, CaptionKind kind) {
     if (kind == CaptionKind::Warning) return platform_.SetCaption(Text(TextId::TaskLineWarning, {text, where_}), kind);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Platform.h"
+#include "ui/Platform.h"
 
 // The window's platform while the job of one task line runs: its message boxes and warnings
 // name the line, as the refusals of the line's own words do; everything else goes through.

@@ -1,11 +1,11 @@
-#include "TaskRunner.h"
+#include "ui/TaskRunner.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 
-#include "JoinInputs.h"
-#include "LocalFiles.h"
+#include "ui/JoinInputs.h"
+#include "ui/LocalFiles.h"
 
 namespace {
 

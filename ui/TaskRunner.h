@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "DataLinePlacement.h"
-#include "TaskForm.h"
-#include "TaskLine.h"
-#include "TextCatalog.h"
+#include "tasks/DataLinePlacement.h"
+#include "ui/TaskForm.h"
+#include "tasks/TaskLine.h"
+#include "ui/TextCatalog.h"
 
 // The state of one task run and what each kind of line does to the window. Made at the
 // start of a run, it keeps the loop count and the fade setting to come back to.

@@ -1,4 +1,4 @@
-#include "TextCatalog.h"
+#include "ui/TextCatalog.h"
 
 #include <array>
 #include <functional>

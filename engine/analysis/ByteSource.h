@@ -5,7 +5,7 @@
 #include <span>
 #include <stop_token>
 
-#include "AnalysisProgress.h"
+#include "engine/analysis/AnalysisProgress.h"
 
 // The bytes an analysis looks at, read where it asks for them, so that it holds no more of a
 // large file than it needs: a stretch of a file (FileBytes) or of memory.

@@ -1,4 +1,4 @@
-#include "ExactRepeat.h"
+#include "engine/analysis/ExactRepeat.h"
 
 #include <algorithm>
 #include <bit>

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "PcmSamples.h"
+#include "engine/PcmSamples.h"
 
 // Where sound repeats sample for sample: rips are digital copies, so the exact loop is there
 // to be found, to the frame.

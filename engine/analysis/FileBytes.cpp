@@ -1,4 +1,4 @@
-#include "FileBytes.h"
+#include "engine/analysis/FileBytes.h"
 
 #include <algorithm>
 

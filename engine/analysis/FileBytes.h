@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "ByteSource.h"
-#include "FileStreams.h"
+#include "engine/analysis/ByteSource.h"
+#include "engine/FileStreams.h"
 
 // The bytes of a file from start to end (negative: the file's end), cut to the file, read
 // where an analysis asks for them.

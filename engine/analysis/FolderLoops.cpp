@@ -1,4 +1,4 @@
-#include "FolderLoops.h"
+#include "engine/analysis/FolderLoops.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,8 +7,8 @@
 #include <sstream>
 #include <thread>
 
-#include "DecimalReading.h"
-#include "FileBytes.h"
+#include "engine/DecimalReading.h"
+#include "engine/analysis/FileBytes.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "LoopSearch.h"
-#include "PcmSamples.h"
+#include "engine/analysis/LoopSearch.h"
+#include "engine/PcmSamples.h"
 
 // The loops of many files at once, each file's sound taken from the same bytes, and the task
 // file that extracts them all.

@@ -1,12 +1,12 @@
-#include "FormatDetection.h"
+#include "engine/analysis/FormatDetection.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "MonoSignal.h"
-#include "SoundOnset.h"
+#include "engine/analysis/MonoSignal.h"
+#include "engine/analysis/SoundOnset.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <stop_token>
 #include <vector>
 
-#include "AnalysisProgress.h"
-#include "ByteSource.h"
-#include "PcmSamples.h"
+#include "engine/analysis/AnalysisProgress.h"
+#include "engine/analysis/ByteSource.h"
+#include "engine/PcmSamples.h"
 
 // One way of reading bytes as PCM frames. The sample rate cannot be told from the samples,
 // and a stereo reading stands for itself with its channels swapped as well.

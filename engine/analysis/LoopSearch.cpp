@@ -1,11 +1,11 @@
-#include "LoopSearch.h"
+#include "engine/analysis/LoopSearch.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ExactRepeat.h"
-#include "MonoSignal.h"
-#include "TemplateMatcher.h"
+#include "engine/analysis/ExactRepeat.h"
+#include "engine/analysis/MonoSignal.h"
+#include "engine/analysis/TemplateMatcher.h"
 
 namespace {
 

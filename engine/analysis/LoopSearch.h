@@ -5,9 +5,9 @@
 #include <stop_token>
 #include <vector>
 
-#include "AnalysisProgress.h"
-#include "ByteSource.h"
-#include "PcmSamples.h"
+#include "engine/analysis/AnalysisProgress.h"
+#include "engine/analysis/ByteSource.h"
+#include "engine/PcmSamples.h"
 
 // A loop in raw frames: playing on from LoopEnd sounds as playing on from LoopStart.
 struct LoopCandidate {

@@ -1,4 +1,4 @@
-#include "MonoSignal.h"
+#include "engine/analysis/MonoSignal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,9 +4,9 @@
 #include <stop_token>
 #include <vector>
 
-#include "AnalysisProgress.h"
-#include "ByteSource.h"
-#include "PcmSamples.h"
+#include "engine/analysis/AnalysisProgress.h"
+#include "engine/analysis/ByteSource.h"
+#include "engine/PcmSamples.h"
 
 // Raw frames as the loop analyses see them: the mean of the channels at the full rate, and
 // the same decimated for a quick first look; of all the frames, or of a stretch of them.

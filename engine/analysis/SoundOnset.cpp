@@ -1,4 +1,4 @@
-#include "SoundOnset.h"
+#include "engine/analysis/SoundOnset.h"
 
 #include <algorithm>
 #include <array>

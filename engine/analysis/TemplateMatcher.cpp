@@ -1,4 +1,4 @@
-#include "TemplateMatcher.h"
+#include "engine/analysis/TemplateMatcher.h"
 
 #include <kissfft/kiss_fftr.h>
 

@@ -1,4 +1,4 @@
-#include "CheckedFile.h"
+#include "engine/encoders/CheckedFile.h"
 
 #include <cerrno>
 #include <cstring>

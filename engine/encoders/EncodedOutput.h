@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "LoopPoints.h"
-#include "PcmSamples.h"
+#include "engine/LoopPoints.h"
+#include "engine/PcmSamples.h"
 
 // Loop points go into the Vorbis comments LOOPSTART and LOOPLENGTH, which players read.
 

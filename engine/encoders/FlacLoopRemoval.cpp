@@ -7,8 +7,8 @@
 
 #include <unistd.h>
 
-#include "EncodedOutput.h"
-#include "LoopTags.h"
+#include "engine/encoders/EncodedOutput.h"
+#include "engine/encoders/LoopTags.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <vector>
 
-#include "CheckedFile.h"
-#include "EncodedOutput.h"
-#include "FrameBlocks.h"
-#include "IntegerSamples.h"
-#include "LoopTags.h"
+#include "engine/encoders/CheckedFile.h"
+#include "engine/encoders/EncodedOutput.h"
+#include "engine/encoders/FrameBlocks.h"
+#include "engine/encoders/IntegerSamples.h"
+#include "engine/encoders/LoopTags.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FrameBlocks.h"
+#include "engine/encoders/FrameBlocks.h"
 
 #include <algorithm>
 #include <cstring>

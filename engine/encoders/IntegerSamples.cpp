@@ -1,4 +1,4 @@
-#include "IntegerSamples.h"
+#include "engine/encoders/IntegerSamples.h"
 
 // Every encoding is named here, without a default, so that a new one is a compile error
 // until someone decides whether it holds integers.

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "PcmSamples.h"
+#include "engine/PcmSamples.h"
 
 // The width in bits of an encoding that stores integers; none for an encoding of any other
 // kind, which an integer encoder refuses.

@@ -1,4 +1,4 @@
-#include "LoopTags.h"
+#include "engine/encoders/LoopTags.h"
 
 #include <algorithm>
 #include <cctype>

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "EncodedOutput.h"
+#include "engine/encoders/EncodedOutput.h"
 
 struct CommentTag {
     std::string Name;

@@ -1,4 +1,4 @@
-#include "VorbisChannelOrder.h"
+#include "engine/encoders/VorbisChannelOrder.h"
 
 #include <algorithm>
 #include <numeric>

@@ -4,11 +4,11 @@
 #include <vector>
 #include <string>
 
-#include "CheckedFile.h"
-#include "EncodedOutput.h"
-#include "FrameBlocks.h"
-#include "LoopTags.h"
-#include "VorbisChannelOrder.h"
+#include "engine/encoders/CheckedFile.h"
+#include "engine/encoders/EncodedOutput.h"
+#include "engine/encoders/FrameBlocks.h"
+#include "engine/encoders/LoopTags.h"
+#include "engine/encoders/VorbisChannelOrder.h"
 
 namespace {
 

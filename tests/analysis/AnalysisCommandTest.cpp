@@ -7,10 +7,10 @@
 
 #include <sys/wait.h>
 
-#include "FormatDetection.h"
-#include "TaskLine.h"
-#include "MusicGenerator.h"
-#include "TestFiles.h"
+#include "engine/analysis/FormatDetection.h"
+#include "tasks/TaskLine.h"
+#include "tests/analysis/MusicGenerator.h"
+#include "tests/TestFiles.h"
 
 namespace {
 

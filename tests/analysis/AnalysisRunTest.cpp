@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "AnalysisRun.h"
-#include "TestFiles.h"
+#include "cli/AnalysisRun.h"
+#include "tests/TestFiles.h"
 
 TEST(AnalysisRun, ShowsProgressOnATerminalAndClearsIt) {
     std::ostringstream err;

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "FormatDetection.h"
-#include "LoopSearch.h"
-#include "MusicGenerator.h"
+#include "engine/analysis/FormatDetection.h"
+#include "engine/analysis/LoopSearch.h"
+#include "tests/analysis/MusicGenerator.h"
 
 namespace {
 

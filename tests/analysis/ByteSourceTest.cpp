@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "ByteSource.h"
-#include "FileBytes.h"
-#include "TestFiles.h"
+#include "engine/analysis/ByteSource.h"
+#include "engine/analysis/FileBytes.h"
+#include "tests/TestFiles.h"
 
 TEST(FileBytes, ReadsTheRangeCutToTheFile) {
     ScratchDir dir;

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "FolderLoops.h"
-#include "TaskLine.h"
+#include "engine/analysis/FolderLoops.h"
+#include "tasks/TaskLine.h"
 
 namespace {
 

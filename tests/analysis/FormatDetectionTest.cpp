@@ -4,8 +4,8 @@
 #include <random>
 #include <string>
 
-#include "FormatDetection.h"
-#include "MusicGenerator.h"
+#include "engine/analysis/FormatDetection.h"
+#include "tests/analysis/MusicGenerator.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <span>
 #include <string>
 
-#include "ExactRepeat.h"
-#include "LoopSearch.h"
-#include "MonoSignal.h"
-#include "MusicGenerator.h"
+#include "engine/analysis/ExactRepeat.h"
+#include "engine/analysis/LoopSearch.h"
+#include "engine/analysis/MonoSignal.h"
+#include "tests/analysis/MusicGenerator.h"
 
 namespace {
 

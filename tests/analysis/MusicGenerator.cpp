@@ -1,4 +1,4 @@
-#include "MusicGenerator.h"
+#include "tests/analysis/MusicGenerator.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "PcmSamples.h"
+#include "engine/PcmSamples.h"
 
 // Music-like stereo pieces made from a seed: a melody, an arpeggio, a bass line and drums
 // through a reverb that carries over every section boundary. The same seed gives the same

@@ -5,13 +5,13 @@
 #include <string>
 #include <thread>
 
-#include "DecimalReading.h"
-#include "FakePlatform.h"
-#include "MainForm.h"
-#include "MusicGenerator.h"
-#include "SeamAnalyses.h"
-#include "TestFiles.h"
-#include "TextCatalog.h"
+#include "engine/DecimalReading.h"
+#include "tests/FakePlatform.h"
+#include "ui/MainForm.h"
+#include "tests/analysis/MusicGenerator.h"
+#include "ui/SeamAnalyses.h"
+#include "tests/TestFiles.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "CommandFixture.h"
+#include "tests/CommandFixture.h"
 
 namespace {
 

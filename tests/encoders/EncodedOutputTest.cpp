@@ -4,11 +4,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "EncoderTestSupport.h"
-#include "FileStreams.h"
-#include "FlacReader.h"
-#include "TestFiles.h"
-#include "VorbisReader.h"
+#include "tests/encoders/EncoderTestSupport.h"
+#include "engine/FileStreams.h"
+#include "tests/encoders/FlacReader.h"
+#include "tests/TestFiles.h"
+#include "tests/encoders/VorbisReader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "EncodedOutput.h"
-#include "Printers.h"
+#include "engine/encoders/EncodedOutput.h"
+#include "tests/Printers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "EncoderTestSupport.h"
+#include "tests/encoders/EncoderTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,7 +9,7 @@
 #include <numbers>
 #include <random>
 
-#include "FileStreams.h"
+#include "engine/FileStreams.h"
 
 double FullScale(SampleEncoding encoding) { return std::ldexp(1.0, 8 * SampleBytes(encoding) - 1); }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "EncodedOutput.h"
+#include "engine/encoders/EncodedOutput.h"
 
 using OutputMaker = std::function<std::unique_ptr<EncodedOutput>(std::FILE*)>;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "EncoderTestSupport.h"
-#include "FlacReader.h"
-#include "TestFiles.h"
+#include "tests/encoders/EncoderTestSupport.h"
+#include "tests/encoders/FlacReader.h"
+#include "tests/TestFiles.h"
 
 namespace {
 

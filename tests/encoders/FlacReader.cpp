@@ -1,9 +1,9 @@
-#include "FlacReader.h"
+#include "tests/encoders/FlacReader.h"
 
 #include <FLAC++/metadata.h>
 
-#include "TestFiles.h"
-#include "EncoderTestSupport.h"
+#include "tests/TestFiles.h"
+#include "tests/encoders/EncoderTestSupport.h"
 
 std::optional<std::vector<char>> DecodeFlac(const std::string& path, SampleEncoding encoding) {
     const std::string raw = path + ".raw";

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PcmSamples.h"
+#include "engine/PcmSamples.h"
 
 // Reading FLAC files back with tools of their own: the command-line decoder for the samples,
 // libFLAC's metadata reader for the stream header and the comments.

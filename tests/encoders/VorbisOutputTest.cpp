@@ -3,10 +3,10 @@
 #include <cmath>
 #include <filesystem>
 
-#include "EncoderTestSupport.h"
-#include "FileStreams.h"
-#include "TestFiles.h"
-#include "VorbisReader.h"
+#include "tests/encoders/EncoderTestSupport.h"
+#include "engine/FileStreams.h"
+#include "tests/TestFiles.h"
+#include "tests/encoders/VorbisReader.h"
 
 namespace {
 

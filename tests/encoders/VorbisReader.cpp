@@ -1,4 +1,4 @@
-#include "VorbisReader.h"
+#include "tests/encoders/VorbisReader.h"
 
 #include <vorbis/vorbisfile.h>
 

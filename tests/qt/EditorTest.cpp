@@ -19,15 +19,15 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "FakePlatform.h"
-#include "FormReading.h"
-#include "MainWindow.h"
-#include "MusicGenerator.h"
-#include "SeamEditorWindow.h"
-#include "TestFiles.h"
-#include "TextCatalog.h"
-#include "WaveDrawing.h"
-#include "WaveView.h"
+#include "tests/FakePlatform.h"
+#include "ui/FormReading.h"
+#include "ui/qt/MainWindow.h"
+#include "tests/analysis/MusicGenerator.h"
+#include "ui/qt/SeamEditorWindow.h"
+#include "tests/TestFiles.h"
+#include "ui/TextCatalog.h"
+#include "ui/qt/WaveDrawing.h"
+#include "ui/qt/WaveView.h"
 
 namespace {
 

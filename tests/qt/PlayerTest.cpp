@@ -6,9 +6,9 @@
 #include <QMediaPlayer>
 #include <QtTest>
 
-#include "QtPreviewPlayer.h"
-#include "TestFiles.h"
-#include "WaveFile.h"
+#include "preview/QtPreviewPlayer.h"
+#include "tests/TestFiles.h"
+#include "engine/WaveFile.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "MainWindow.h"
-#include "MusicGenerator.h"
-#include "SeamEditorWindow.h"
-#include "TestFiles.h"
-#include "TextCatalog.h"
-#include "Translation.h"
-#include "WaveView.h"
+#include "ui/qt/MainWindow.h"
+#include "tests/analysis/MusicGenerator.h"
+#include "ui/qt/SeamEditorWindow.h"
+#include "tests/TestFiles.h"
+#include "ui/TextCatalog.h"
+#include "translations/Translation.h"
+#include "ui/qt/WaveView.h"
 
 namespace {
 

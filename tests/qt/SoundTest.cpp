@@ -18,11 +18,11 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "MainWindow.h"
-#include "PcmSamples.h"
-#include "QtLoopPlayer.h"
-#include "SeamEditorWindow.h"
-#include "TestFiles.h"
+#include "ui/qt/MainWindow.h"
+#include "engine/PcmSamples.h"
+#include "preview/QtLoopPlayer.h"
+#include "ui/qt/SeamEditorWindow.h"
+#include "tests/TestFiles.h"
 
 namespace {
 

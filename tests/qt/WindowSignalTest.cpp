@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "FakePlatform.h"
-#include "MainWindow.h"
-#include "StopSignalWatcher.h"
-#include "TestFiles.h"
+#include "tests/FakePlatform.h"
+#include "ui/qt/MainWindow.h"
+#include "ui/qt/StopSignalWatcher.h"
+#include "tests/TestFiles.h"
 
 namespace {
 

@@ -18,12 +18,12 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "FakePlatform.h"
-#include "MainWindow.h"
-#include "TestFiles.h"
-#include "Translation.h"
-#include "UpDownArrows.h"
-#include "ControlTable.h"
+#include "tests/FakePlatform.h"
+#include "ui/qt/MainWindow.h"
+#include "tests/TestFiles.h"
+#include "translations/Translation.h"
+#include "ui/qt/UpDownArrows.h"
+#include "ui/qt/ControlTable.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "ControlId.h"
-#include "TextCatalog.h"
+#include "ui/ControlId.h"
+#include "ui/TextCatalog.h"
 
 enum class ControlKind { Edit, Button, CheckBox, UpDown, ComboBox, Label, FixedLabel };
 

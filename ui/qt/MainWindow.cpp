@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "ui/qt/MainWindow.h"
 
 #include <span>
 
@@ -18,14 +18,14 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "DropRouting.h"
-#include "LocalFiles.h"
-#include "QtLoopPlayer.h"
-#include "QtPreviewPlayer.h"
-#include "SeamEditorWindow.h"
-#include "SlotGuard.h"
-#include "TextCatalog.h"
-#include "UpDownArrows.h"
+#include "ui/DropRouting.h"
+#include "ui/LocalFiles.h"
+#include "preview/QtLoopPlayer.h"
+#include "preview/QtPreviewPlayer.h"
+#include "ui/qt/SeamEditorWindow.h"
+#include "ui/qt/SlotGuard.h"
+#include "ui/TextCatalog.h"
+#include "ui/qt/UpDownArrows.h"
 
 namespace {
 

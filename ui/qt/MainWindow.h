@@ -8,10 +8,10 @@
 #include <QMessageBox>
 #include <QWidget>
 
-#include "ControlTable.h"
-#include "LoopPlayer.h"
-#include "MainForm.h"
-#include "Platform.h"
+#include "ui/qt/ControlTable.h"
+#include "preview/LoopPlayer.h"
+#include "ui/MainForm.h"
+#include "ui/Platform.h"
 
 class QAbstractButton;
 class QAction;

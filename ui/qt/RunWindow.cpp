@@ -1,4 +1,4 @@
-#include "RunWindow.h"
+#include "ui/qt/RunWindow.h"
 
 #include <cstdlib>
 #include <exception>
@@ -9,9 +9,9 @@
 
 #include <QApplication>
 
-#include "MainWindow.h"
-#include "StopSignalWatcher.h"
-#include "TextCatalog.h"
+#include "ui/qt/MainWindow.h"
+#include "ui/qt/StopSignalWatcher.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SeamEditorWindow.h"
+#include "ui/qt/SeamEditorWindow.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +17,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "SeamView.h"
-#include "TextCatalog.h"
-#include "WaveDrawing.h"
-#include "WaveView.h"
+#include "ui/qt/SeamView.h"
+#include "ui/TextCatalog.h"
+#include "ui/qt/WaveDrawing.h"
+#include "ui/qt/WaveView.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "LoopPlayer.h"
-#include "SeamAnalyses.h"
-#include "SeamEditor.h"
-#include "SlotGuard.h"
+#include "preview/LoopPlayer.h"
+#include "ui/SeamAnalyses.h"
+#include "ui/SeamEditor.h"
+#include "ui/qt/SlotGuard.h"
 
 class QComboBox;
 class QLabel;

@@ -1,8 +1,8 @@
-#include "SeamView.h"
+#include "ui/qt/SeamView.h"
 
 #include <QPainter>
 
-#include "WaveDrawing.h"
+#include "ui/qt/WaveDrawing.h"
 
 SeamView::SeamView(const SeamEditor& editor, Seam seam, QWidget* parent) : QWidget(parent), editor_(editor), seam_(seam) {
     setFocusPolicy(Qt::NoFocus);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "SeamEditor.h"
+#include "ui/SeamEditor.h"
 
 // One seam at its fixed zoom: the frames up to the seam left of the middle, the frames from
 // it on to the right. The loop's seam also draws what follows the loop end over the right

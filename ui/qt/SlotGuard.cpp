@@ -1,8 +1,8 @@
-#include "SlotGuard.h"
+#include "ui/qt/SlotGuard.h"
 
 #include <exception>
 
-#include "TextCatalog.h"
+#include "ui/TextCatalog.h"
 
 void RunGuarded(const ShowErrorFunction& showError, const std::function<void()>& handler) {
     try {

@@ -1,4 +1,4 @@
-#include "StopSignalWatcher.h"
+#include "ui/qt/StopSignalWatcher.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,7 +8,7 @@
 
 #include <QSocketNotifier>
 
-#include "StopSignals.h"
+#include "ui/StopSignals.h"
 
 namespace {
 

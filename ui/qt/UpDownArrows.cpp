@@ -1,4 +1,4 @@
-#include "UpDownArrows.h"
+#include "ui/qt/UpDownArrows.h"
 
 #include <QKeyEvent>
 #include <QStyleOptionFocusRect>

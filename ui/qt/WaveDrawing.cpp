@@ -1,11 +1,11 @@
-#include "WaveDrawing.h"
+#include "ui/qt/WaveDrawing.h"
 
 #include <algorithm>
 
 #include <QImage>
 #include <QPainter>
 
-#include "TextCatalog.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QRect>
 #include <QString>
 
-#include "MarkerHistory.h"
-#include "PeakLevel.h"
+#include "ui/MarkerHistory.h"
+#include "engine/PeakLevel.h"
 
 class QPainter;
 

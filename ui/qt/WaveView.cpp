@@ -1,11 +1,11 @@
-#include "WaveView.h"
+#include "ui/qt/WaveView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "TextCatalog.h"
-#include "WaveDrawing.h"
+#include "ui/TextCatalog.h"
+#include "ui/qt/WaveDrawing.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "SeamEditor.h"
+#include "ui/SeamEditor.h"
 
 // The seam editor's overview of the whole input, or its zoomed view: the channels in lanes,
 // the loop shaded, the four markers and the playhead, and on the overview a frame round what
