@@ -182,7 +182,8 @@ TEST(ContainerFor, TheExtensionInAnyCaseChoosesAndAnythingElseIsWave) {
     };
     for (const auto& c : cases) EXPECT_EQ(ContainerFor(c.path), c.container) << c.path;
     for (const ContainerRow& row : Containers()) {
-        EXPECT_EQ(ContainerFor("x" + std::string(row.Extension)), row.Kind) << row.Extension;
+        const std::string name = std::string("x").append(row.Extension);  // not operator+: g++ 12 -O3 warns falsely
+        EXPECT_EQ(ContainerFor(name), row.Kind) << row.Extension;
         EXPECT_EQ(&RowOf(row.Kind), &row) << row.Extension;
     }
 }
