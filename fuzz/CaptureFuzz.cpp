@@ -8,14 +8,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "tests/FakePlatform.h"
 #include "fuzz/FuzzFolder.h"
+#include "tests/TestFiles.h"
 #include "ui/MainForm.h"
 
 namespace {
@@ -142,15 +141,6 @@ Expected Reference(const Settings& s, const std::vector<char>& input, const Audi
     return e;
 }
 
-std::vector<char> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::vector<char>& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -173,8 +163,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path folder = Folder();
     const fs::path output = folder / "out.wav";
     const std::vector<char> earlier = {'o', 'l', 'd'};
-    WriteAll(folder / "in.bin", input);
-    WriteAll(output, earlier);
+    WriteBytes(folder / "in.bin", input);
+    WriteBytes(output, earlier);
 
     FakePlatform platform;
     platform.folders.insert(folder.string() + "/");
@@ -207,8 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (stopped && !expected.stopped) Fail("a stop without the exit button");
     // A stopped fragment never replaces the complete earlier file.
     if (expected.refused || s.fullDisk || stopped) {
-        if (ReadAll(output) != earlier) Fail("the earlier file changed");
-    } else if (ReadAll(output) != expected.data) {
+        if (ReadBytes(output) != earlier) Fail("the earlier file changed");
+    } else if (ReadBytes(output) != expected.data) {
         Fail("file bytes");
     }
     for (const auto& entry : fs::directory_iterator(folder)) {

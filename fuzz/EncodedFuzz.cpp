@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -24,6 +23,7 @@
 #include "tests/FakePlatform.h"
 #include "fuzz/FlacDecoding.h"
 #include "fuzz/FuzzFolder.h"
+#include "tests/TestFiles.h"
 #include "ui/MainForm.h"
 #include "tests/encoders/VorbisReader.h"
 
@@ -210,15 +210,6 @@ Expected Model(const Settings& s, const std::vector<char>& input, const AudioFor
     return e;
 }
 
-std::vector<char> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::vector<char>& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 std::vector<std::string> LoopTagsOf(const std::vector<std::string>& comments) {
     std::vector<std::string> tags;
     std::copy_if(comments.begin(), comments.end(), std::back_inserter(tags),
@@ -297,8 +288,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fs::path output = folder / (s.flac ? "out.flac" : "out.ogg");
     const std::vector<char> earlier = {'o', 'l', 'd'};
     for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
-    WriteAll(folder / "in.bin", input);
-    WriteAll(output, earlier);
+    WriteBytes(folder / "in.bin", input);
+    WriteBytes(output, earlier);
 
     FakePlatform platform;
     platform.folders.insert(folder.string() + "/");
@@ -333,7 +324,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (stopped && !expected.stopped) Fail("a stop without the exit button");
     // A stopped fragment never replaces the complete earlier file.
     if (expected.refused || stopped) {
-        if (ReadAll(output) != earlier) Fail("the earlier file changed");
+        if (ReadBytes(output) != earlier) Fail("the earlier file changed");
     } else if (s.flac) {
         CheckFlac(output, expected, values.Format, encoding);
     } else {
