@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the Debian package that scripts/package.sh made (in the given folder, default
 # build-release/): lintian finds no error in it, its desktop entry and AppStream metadata
-# validate, and installed on this machine (and removed after) the program starts, writes a
-# WAV file byte for byte, and its manual page and bash completion are found.
+# validate, and installed on this machine (and removed after) the program starts without Qt,
+# starts the window's program when given no arguments, writes a WAV file byte for byte, and
+# its manual page and bash completion are found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build-release}
@@ -41,6 +42,19 @@ apt_get install "$deb"
 
 help=$(/usr/bin/dravolin --help)
 grep -q '^Subcommands:' <<<"$help"
+if ldd /usr/bin/dravolin | grep libQt6; then
+  echo "check-package: the command line loads Qt" >&2
+  exit 1
+fi
+
+# Without arguments the command line starts the window's program, which here finds no display.
+status=0
+env -i PATH="$PATH" LANG=en_US.UTF-8 /usr/bin/dravolin 2>"$work/window.txt" || status=$?
+if [ "$status" -ne 2 ] || ! grep -q '^dravolin: there is no display to open the window on' "$work/window.txt"; then
+  echo "check-package: dravolin without arguments did not start the window's program (status $status):" >&2
+  cat "$work/window.txt" >&2
+  exit 1
+fi
 
 # 16 bytes of 8-bit mono: the intro is bytes 2 to 10, the loop bytes 6 to 10, played twice.
 printf 'ABCDEFGHIJKLMNOP' >"$work/in.bin"

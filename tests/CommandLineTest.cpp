@@ -190,6 +190,17 @@ TEST_F(CommandLineTest, WithoutADisplayTheWindowSaysSoInOneLine) {
     }
 }
 
+TEST_F(CommandLineTest, WithoutTheWindowsProgramTheCommandLineSaysWhereItLooked) {
+    std::filesystem::create_directories(dir / "bin");
+    std::filesystem::copy_file(DRAVOLIN_EXE, dir / "bin/dravolin");
+    // A display no server answers: were a window's program found, it could not open a window.
+    const Result r = Shell("env DISPLAY=:4093 bin/dravolin 2>stderr.txt");
+    EXPECT_EQ(r.status, 2);
+    const std::filesystem::path window = std::filesystem::canonical(dir.Path()) / "libexec/dravolin/dravolin-window";
+    EXPECT_EQ(ReadText(dir / "stderr.txt"),
+              "dravolin: ウィンドウのプログラム " + window.string() + " を起動できません：No such file or directory\n");
+}
+
 TEST_F(CommandLineTest, MessagesFollowTheUsersLanguage) {
     EXPECT_EQ(Run("extract missing.bin out.wav", "LC_ALL=en_US.UTF-8 ").err,
               "dravolin: Could not open the file (missing.bin): No such file or directory\n");

@@ -198,10 +198,13 @@
         <comment>LoopBackwards</comment>
         <translation>The loop ends at %2, before it starts at %1</translation>
     </message>
-    <message>
-        <source>%1回ループ</source>
+    <message numerus="yes">
+        <source>%n回ループ</source>
         <comment>LoopCount</comment>
-        <translation>%1 loops</translation>
+        <translation>
+            <numerusform>%n loop</numerusform>
+            <numerusform>%n loops</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1sec</source>
@@ -703,10 +706,13 @@
         <comment>FormatFound</comment>
         <translation>%1, %2, data from byte %3 (confidence %4%)</translation>
     </message>
-    <message>
-        <source>ループ候補 %1 個</source>
+    <message numerus="yes">
+        <source>ループ候補 %n 個</source>
         <comment>LoopsFound</comment>
-        <translation>%1 loop candidates</translation>
+        <translation>
+            <numerusform>%n loop candidate</numerusform>
+            <numerusform>%n loop candidates</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 → %2&#x3000;確からしさ %3%&#x3000;つなぎ目 %4 dB</source>
@@ -762,6 +768,11 @@
         <source>%1（%2）</source>
         <comment>TaskLineWarning</comment>
         <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>ウィンドウのプログラム %1 を起動できません：%2</source>
+        <comment>WindowNotStarted</comment>
+        <translation>cannot start the window&apos;s program %1: %2</translation>
     </message>
     <message>
         <source>ウィンドウを開く画面に接続できません（%1）：DISPLAY を確かめるか、dravolin --help のコマンドを使ってください</source>

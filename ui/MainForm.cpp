@@ -70,7 +70,7 @@ void TForm1::EndChange() {
 }
 
 void TForm1::UpDown1Click() {
-    platform_.SetControlText(ControlId::Loops, Text(TextId::LoopCount, {std::to_string(values_.LoopCount())}));
+    platform_.SetControlText(ControlId::Loops, CountText(TextId::LoopCount, values_.LoopCount()));
     EndChange();
 }
 

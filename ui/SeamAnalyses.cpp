@@ -140,7 +140,7 @@ void SeamAnalyses::UseLoops(const LoopSuggestions& loops) {
     for (const LoopCandidate& c : loops.Candidates) {
         found_.push_back({from_ + c.LoopStart, from_ + c.LoopEnd, c.Confidence, c.SeamMismatchDb});
     }
-    status_ = found_.empty() ? Text(TextId::NoLoopFound) : Text(TextId::LoopsFound, {std::to_string(found_.size())});
+    status_ = found_.empty() ? Text(TextId::NoLoopFound) : CountText(TextId::LoopsFound, static_cast<int64_t>(found_.size()));
 }
 
 void SeamAnalyses::UseFit(const LoopEndFit& fit) {

@@ -2,10 +2,14 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 // Marks the catalog's texts for Qt's translation tools, which read this file: the text and
 // its key, the name of its TextId, which tells apart texts that read alike in Japanese.
 #define QT_TRANSLATE_NOOP3(context, text, key) text, key
+// The same for a text shown with a count (CountText), which a language may say in several
+// forms: Linguist asks for each.
+#define QT_TRANSLATE_N_NOOP3(context, text, key) text, key
 
 namespace {
 
@@ -75,7 +79,7 @@ constexpr Row kTexts[] = {
     {TextId::TaskNameHasSpace, QT_TRANSLATE_NOOP3("Dravolin", "ファイル名に空白文字があるため、タスクファイルの行に書けません", "TaskNameHasSpace")},
     {TextId::NoExactLoop, QT_TRANSLATE_NOOP3("Dravolin", "完全一致するループがありません", "NoExactLoop")},
     {TextId::TargetLengthShort, QT_TRANSLATE_NOOP3("Dravolin", "ループ100回でも長さ %1 秒に届きませんでした（%2 秒）", "TargetLengthShort")},
-    {TextId::LoopCount, QT_TRANSLATE_NOOP3("Dravolin", "%1回ループ", "LoopCount")},
+    {TextId::LoopCount, QT_TRANSLATE_N_NOOP3("Dravolin", "%n回ループ", "LoopCount")},
     {TextId::Seconds, QT_TRANSLATE_NOOP3("Dravolin", "%1sec", "Seconds")},
     {TextId::SecondsUnknown, QT_TRANSLATE_NOOP3("Dravolin", "???sec", "SecondsUnknown")},
     {TextId::ToManual, QT_TRANSLATE_NOOP3("Dravolin", "手動>>", "ToManual")},
@@ -161,7 +165,7 @@ constexpr Row kTexts[] = {
     {TextId::FitLoopEndButton, QT_TRANSLATE_NOOP3("Dravolin", "合わせる", "FitLoopEndButton")},
     {TextId::CancelAnalysisButton, QT_TRANSLATE_NOOP3("Dravolin", "中止", "CancelAnalysisButton")},
     {TextId::FormatFound, QT_TRANSLATE_NOOP3("Dravolin", "%1、%2、データ開始 %3 byte（確からしさ %4%）", "FormatFound")},
-    {TextId::LoopsFound, QT_TRANSLATE_NOOP3("Dravolin", "ループ候補 %1 個", "LoopsFound")},
+    {TextId::LoopsFound, QT_TRANSLATE_N_NOOP3("Dravolin", "ループ候補 %n 個", "LoopsFound")},
     {TextId::LoopCandidate, QT_TRANSLATE_NOOP3("Dravolin", "%1 → %2　確からしさ %3%　つなぎ目 %4 dB", "LoopCandidate")},
     {TextId::LoopEndFitted, QT_TRANSLATE_NOOP3("Dravolin", "ループ終了位置を合わせました（つなぎ目 %1 dB）", "LoopEndFitted")},
     {TextId::CannotFitLoopEnd, QT_TRANSLATE_NOOP3("Dravolin", "ループ終了位置を合わせられません：ループ開始位置の後が無音か、近くに合う位置がありません", "CannotFitLoopEnd")},
@@ -172,6 +176,7 @@ constexpr Row kTexts[] = {
     {TextId::TipCancelAnalysis, QT_TRANSLATE_NOOP3("Dravolin", "解析を中止します", "TipCancelAnalysis")},
     {TextId::TipLoopList, QT_TRANSLATE_NOOP3("Dravolin", "見つかったループ。選ぶと、ループ開始・終了位置とイントロ終了位置（＝ループ終了位置）をマーカーに置きます", "TipLoopList")},
     {TextId::NoDisplay, QT_TRANSLATE_NOOP3("Dravolin", "ウィンドウを開く画面がありません（DISPLAY を設定するか、dravolin --help のコマンドを使ってください）", "NoDisplay")},
+    {TextId::WindowNotStarted, QT_TRANSLATE_NOOP3("Dravolin", "ウィンドウのプログラム %1 を起動できません：%2", "WindowNotStarted")},
     {TextId::DisplayUnreachable, QT_TRANSLATE_NOOP3("Dravolin", "ウィンドウを開く画面に接続できません（%1）：DISPLAY を確かめるか、dravolin --help のコマンドを使ってください", "DisplayUnreachable")},
 };
 
@@ -191,17 +196,24 @@ static_assert(kTable.size() == static_cast<size_t>(TextId::DisplayUnreachable) +
 
 void SetTextTranslator(TextTranslator translate) { gTranslate = std::move(translate); }
 
-std::string Text(TextId id) {
+namespace {
+
+std::string Translated(TextId id, std::optional<int64_t> count) {
     const Row& row = kTable[static_cast<size_t>(id)];
-    return gTranslate ? gTranslate(row.Source, row.Key) : std::string(row.Source);
+    return gTranslate ? gTranslate(row.Source, row.Key, count) : std::string(row.Source);
 }
 
-std::string Text(TextId id, std::initializer_list<std::string_view> arguments) {
-    const std::string pattern = Text(id);
+// pattern with each %1 to %9 replaced by its argument and each %n by count.
+std::string Filled(std::string_view pattern, std::initializer_list<std::string_view> arguments,
+                   std::string_view count) {
     std::string out;
     for (size_t i = 0; i < pattern.size(); ++i) {
-        const size_t n = i + 1 < pattern.size() ? static_cast<size_t>(pattern[i + 1] - '1') : arguments.size();
-        if (pattern[i] == '%' && n < arguments.size()) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        const size_t n = static_cast<size_t>(next - '1');
+        if (pattern[i] == '%' && next == 'n' && !count.empty()) {
+            out += count;
+            ++i;
+        } else if (pattern[i] == '%' && next >= '1' && n < arguments.size()) {
             out += arguments.begin()[n];
             ++i;
         } else {
@@ -209,4 +221,16 @@ std::string Text(TextId id, std::initializer_list<std::string_view> arguments) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string Text(TextId id) { return Translated(id, std::nullopt); }
+
+std::string Text(TextId id, std::initializer_list<std::string_view> arguments) {
+    return Filled(Translated(id, std::nullopt), arguments, {});
+}
+
+std::string CountText(TextId id, int64_t count) {
+    return Filled(Translated(id, count), {}, std::to_string(count));
 }

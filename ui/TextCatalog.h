@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -68,7 +70,7 @@ enum class TextId {
     NoExactLoop,       // a file whose loops are near ones only, in a task file of loops
     TargetLengthShort,  // %1 target length, %2 the file's length, both in seconds
     // Labels and buttons that change
-    LoopCount,         // %1 loop count
+    LoopCount,         // counted: %n loop passes
     Seconds,           // %1 seconds
     SecondsUnknown,
     ToManual,
@@ -158,7 +160,7 @@ enum class TextId {
     FitLoopEndButton,
     CancelAnalysisButton,
     FormatFound,  // %1 encoding, %2 channels, %3 data start, %4 confidence percent
-    LoopsFound,  // %1 count
+    LoopsFound,  // counted: %n candidates
     LoopCandidate,  // %1 loop start seconds, %2 loop end seconds, %3 confidence percent, %4 seam mismatch
     LoopEndFitted,  // %1 seam mismatch
     CannotFitLoopEnd,
@@ -170,12 +172,14 @@ enum class TextId {
     TipLoopList,
     // The command line
     NoDisplay,
+    WindowNotStarted,    // %1 the window's program, %2 why
     DisplayUnreachable,  // %1 the variables that name the display
 };
 
 // Turns a catalog text (its Japanese source and its key, the name of its TextId) into the
-// user's language.
-using TextTranslator = std::function<std::string(std::string_view source, std::string_view key)>;
+// user's language; a counted text gets its count, to choose the singular or the plural.
+using TextTranslator =
+    std::function<std::string(std::string_view source, std::string_view key, std::optional<int64_t> count)>;
 
 // Puts every text through translate; none: the catalog's own texts.
 void SetTextTranslator(TextTranslator translate);
@@ -185,3 +189,7 @@ std::string Text(TextId id);
 
 // The text with %1, %2, … replaced by the arguments in order.
 std::string Text(TextId id, std::initializer_list<std::string_view> arguments);
+
+// A counted text (marked "counted" above) in the form its count takes, with %n replaced by
+// the count.
+std::string CountText(TextId id, int64_t count);

@@ -113,7 +113,7 @@ TEST_F(SeamAnalysesTest, AChosenLoopSetsTheMarkersInTheInputsBytesAsOneStep) {
     Finish();
     const std::vector<FoundLoop> loops = analyses->Loops();
     ASSERT_FALSE(loops.empty()) << analyses->Status();
-    EXPECT_EQ(analyses->Status(), Text(TextId::LoopsFound, {std::to_string(loops.size())}));
+    EXPECT_EQ(analyses->Status(), CountText(TextId::LoopsFound, static_cast<int64_t>(loops.size())));
 
     analyses->Choose(0);
     const int64_t loopStart = Position(ControlId::LoopStart), loopEnd = Position(ControlId::LoopEnd);
