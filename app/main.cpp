@@ -7,7 +7,8 @@
 int main(int argc, char** argv) {
     IgnoreWriteSignals();
     ScratchFolder::RemoveAbandoned();  // what killed runs left, a joined input of up to 2 GiB say
-    UseLanguage(SystemLanguage());
-    if (argc <= 1) return RunWindow(argc, argv);
+    const Language language = SystemLanguage();
+    UseLanguage(language);
+    if (argc <= 1) return RunWindow(argc, argv, language);
     return RunCommandLine(argc, argv);
 }
