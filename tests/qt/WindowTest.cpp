@@ -367,7 +367,7 @@ private slots:
         window->Form().PathChosen(ControlId::LoadFromFile, "/music/" + name.toStdString());
         auto* edit = qobject_cast<QLineEdit*>(window->Control(ControlId::LoadFromFile));
         QCOMPARE(edit->text(), name);
-        QCOMPARE(edit->cursorPosition(), name.size());  // where the line edit scrolls to
+        QCOMPARE(edit->cursorPosition(), name.size());  // the line edit shows the cursor: the name's end
         QVERIFY(edit->toolTip().startsWith(name));
         QVERIFY(edit->toolTip().endsWith(Q(::Text(TextId::TipLoadFromFile).c_str())));
     }

@@ -307,10 +307,7 @@ void MainWindow::ShowValue(ControlId id) {
     QWidget* widget = Control(id);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         const QString text = ToQt(values.Text(id));
-        if (edit->text() != text) {
-            edit->setText(text);
-            edit->end(false);  // a name set from outside shows its end, where names differ
-        }
+        if (edit->text() != text) edit->setText(text);  // the cursor goes to the end, and the view with it
         if (IsPathEdit(id)) ShowToolTip(edit, id, text);
     } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
         box->setChecked(values.Checked(id));
