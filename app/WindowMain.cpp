@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
     IgnoreWriteSignals();
     ScratchFolder::RemoveAbandoned();  // what killed runs left, a joined input of up to 2 GiB say
-    UseLanguage(SystemLanguage());
-    return RunWindow(argc, argv);
+    const Language language = SystemLanguage();
+    UseLanguage(language);
+    return RunWindow(argc, argv, language);
 }

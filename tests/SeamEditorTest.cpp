@@ -105,8 +105,11 @@ TEST_F(SeamEditorTest, FramesCountFromTheGridThroughTheIntroStart) {
     EXPECT_EQ(editor->Frames(), 1000);
     EXPECT_EQ(Markers(), (std::vector<int64_t>{1, 499, 249, 999}));
     editor->Undo();
+    EXPECT_EQ(values.Text(ControlId::Start), "4") << "the typed intro start is a step";
+    editor->Undo();
     EXPECT_EQ(values.Text(ControlId::LoopEnd), "4000") << "moves in the frames of another grid are forgotten";
 
+    values.SetText(ControlId::Start, "7");
     changes.clear();
     values.SetText(ControlId::Start, "11");
     EXPECT_FALSE(Told(Change::Input)) << "the same grid";
@@ -191,6 +194,27 @@ TEST_F(SeamEditorTest, UndoGivesBackTheTypedTextAndPositionsCountedFromAnEndStay
             EXPECT_EQ(values.Text(c.edit), c.typed) << "the very text comes back";
         }
     }
+}
+
+TEST_F(SeamEditorTest, APositionTypedKeyByKeyIsOneStepOfTheHistory) {
+    for (const char* text : {"3", "35", "350", "3500"}) values.SetText(ControlId::LoopEnd, text);
+    editor->Select(SeamMarker::LoopStart);
+    editor->Nudge(SeamEditor::kNudgeFrames);
+    for (const char* text : {"20001", "2000"}) values.SetText(ControlId::End, text);  // typed back: no step
+    editor->Undo();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"4", "2000", "1000", "3500"})) << "the nudge";
+    editor->Undo();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"4", "2000", "1000", "3000"})) << "all the keys at once";
+    EXPECT_EQ(editor->MarkerFrame(SeamMarker::LoopEnd), 750);
+    editor->Redo();
+    EXPECT_EQ(values.Text(ControlId::LoopEnd), "3500");
+    EXPECT_EQ(editor->MarkerFrame(SeamMarker::LoopEnd), 875);
+
+    values.SetText(ControlId::LoopEnd, "3600");  // keys after a redo start a step of their own
+    values.SetText(ControlId::LoopStart, "1200");
+    editor->Undo();
+    editor->Undo();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"4", "2000", "1000", "3500"}));
 }
 
 TEST_F(SeamEditorTest, PressingBesideTheMarkersDragsTheFramesAlong) {
@@ -330,6 +354,12 @@ TEST_F(SeamEditorTest, ThePlayStreamStartsAtTheIntroOrTheLeadInAndRefusalsSayWhy
         std::function<void()> change;
         std::string text;
     } refusals[] = {
+        {"a loop end a capture would refuse, not played clamped to the input",
+         [&] {
+             values.SetText(ControlId::SaveToFile, "out.wav");
+             values.SetText(ControlId::LoopEnd, "2000000000");
+         },
+         Text(TextId::CannotPlay, {Text(TextId::OutputTooLarge)})},
         {"an intro backwards", [&] { SetPositions("2000", "4", "1000", "3000"); },
          Text(TextId::CannotPlay, {Text(TextId::IntroBackwards, {"2000", "4"})})},
         {"a loop backwards", [&] { SetPositions("4", "2000", "3000", "1000"); },
@@ -342,6 +372,14 @@ TEST_F(SeamEditorTest, ThePlayStreamStartsAtTheIntroOrTheLeadInAndRefusalsSayWhy
              std::filesystem::remove(dir / "in.raw");
          },
          Text(TextId::CannotPlay, {Text(TextId::OpenFailed) + ": " + SystemReason(ENOENT)})},
+        {"an input that never opened", [&] { values.SetText(ControlId::LoadFromFile, "missing.raw"); },
+         Text(TextId::CannotPlay, {Text(TextId::OpenFailed) + ": " + SystemReason(ENOENT)})},
+        {"an empty input",
+         [&] {
+             WriteBytes(dir / "empty.raw", {});
+             values.SetText(ControlId::LoadFromFile, "empty.raw");
+         },
+         Text(TextId::CannotPlay, {Text(TextId::EmptyInput)})},
     };
     for (const auto& r : refusals) {
         r.change();
@@ -349,6 +387,30 @@ TEST_F(SeamEditorTest, ThePlayStreamStartsAtTheIntroOrTheLeadInAndRefusalsSayWhy
         ASSERT_TRUE(std::holds_alternative<std::string>(opened)) << r.what;
         EXPECT_EQ(std::get<std::string>(opened), r.text) << r.what;
     }
+}
+
+TEST_F(SeamEditorTest, AMarkerOffItsTypedByteAndALoopOutsideTheInputAreTold) {
+    const struct {
+        ControlId edit;
+        const char* typed;
+        SeamMarker marker;
+        bool snapped;
+    } cases[] = {
+        {ControlId::LoopEnd, "3001", SeamMarker::LoopEnd, true},
+        {ControlId::LoopEnd, "3004", SeamMarker::LoopEnd, false},
+        {ControlId::LoopEnd, "-1", SeamMarker::LoopEnd, true},  // byte 4003 ends no frame
+        {ControlId::LoopEnd, "999999", SeamMarker::LoopEnd, false},  // past the end: not a frame's matter
+        {ControlId::Start, "7", SeamMarker::IntroStart, false},  // the grid runs through it
+    };
+    for (const auto& c : cases) {
+        values.SetText(c.edit, c.typed);
+        EXPECT_EQ(editor->SnappedToFrame(c.marker), c.snapped) << c.typed;
+    }
+
+    EXPECT_EQ(editor->PlayNote(), "");
+    SetPositions("4", "2000", "5000", "6000");  // a loop past the end of the file
+    ASSERT_TRUE(std::holds_alternative<LoopStream>(editor->OpenPlayStream(false)));
+    EXPECT_EQ(editor->PlayNote(), Text(TextId::NoLoopToPlay));
 }
 
 TEST_F(SeamEditorTest, WithoutAnInputNothingMoves) {

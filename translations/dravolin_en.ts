@@ -789,5 +789,25 @@
         <comment>NotASoundFile</comment>
         <translation>Not readable as a WAV, FLAC or Ogg Vorbis file</translation>
     </message>
+    <message>
+        <source>入力ファイルが空です（0 バイト）</source>
+        <comment>EmptyInput</comment>
+        <translation>The input file is empty (0 bytes)</translation>
+    </message>
+    <message>
+        <source>ループの範囲にファイルのデータがないため、イントロだけを再生して止まります</source>
+        <comment>NoLoopToPlay</comment>
+        <translation>The loop holds no bytes of the file, so only the intro plays, then the sound stops</translation>
+    </message>
+    <message>
+        <source>(フレームに合わせました)</source>
+        <comment>SnappedToFrame</comment>
+        <translation>(snapped to a frame)</translation>
+    </message>
+    <message>
+        <source>%1のマーカーを選びます。←→でそのマーカーを動かします</source>
+        <comment>TipMarkerName</comment>
+        <translation>Selects the %1 marker; the left and right arrow keys move it</translation>
+    </message>
 </context>
 </TS>

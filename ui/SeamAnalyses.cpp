@@ -53,7 +53,8 @@ void SeamAnalyses::FitLoopEnd() {
 
 void SeamAnalyses::StartOnFrames(Kind kind, int64_t from, FramesAnalysis analysis) {
     if (!editor_.HasInput()) {
-        status_ = Text(TextId::EditorNoInput);
+        status_ = InputProblem(editor_.Input());
+        statusOf_ = editor_.Input();
         return;
     }
     const FrameLayout layout = *editor_.Input().Layout;
@@ -70,11 +71,17 @@ void SeamAnalyses::Start(Kind kind, int64_t start, BytesAnalysis analysis) {
     running_ = kind;
     analysed_ = editor_.Input();
     status_ = Text(TextId::Analysing);
+    statusOf_ = analysed_;
     findings_ = std::make_shared<Findings>();
     worker_.Start([findings = findings_, path = analysed_.Path, start, analysis = std::move(analysis)](
                       std::stop_token stop, AnalysisProgress& progress) {
-        const std::optional<FileBytes> bytes = FileBytes::Open(path, start, -1);
-        findings->ReadFailed = !bytes || analysis(*bytes, *findings, stop, progress) == AnalysisEnd::ReadFailed;
+        InputFile file = InputFile::Open(path);
+        if (!file.IsOpen()) {
+            findings->OpenFailure = file.FailureReason();
+            return;
+        }
+        const FileBytes bytes = FileBytes::Over(std::move(file), start, -1);
+        findings->ReadFailed = analysis(bytes, *findings, stop, progress) == AnalysisEnd::ReadFailed;
     });
 }
 
@@ -86,6 +93,12 @@ void SeamAnalyses::Cancel() {
 
 bool SeamAnalyses::Poll() {
     if (!worker_.TakeEnded()) return false;
+    Conclude();
+    statusOf_ = editor_.Input();  // after a format found, the input it is read as now
+    return true;
+}
+
+void SeamAnalyses::Conclude() {
     if (const std::exception_ptr failure = worker_.Failure()) {
         try {
             std::rethrow_exception(failure);
@@ -94,17 +107,21 @@ bool SeamAnalyses::Poll() {
         } catch (...) {
             status_ = Text(TextId::UnknownError);
         }
-        return true;
+        return;
     }
     const Findings& findings = *findings_;
+    if (!findings.OpenFailure.empty()) {
+        status_ = OpenFailedText(findings.OpenFailure);
+        return;
+    }
     if (findings.ReadFailed) {
         status_ = Text(TextId::ReadFailed) + ": " + analysed_.Path;
-        return true;
+        return;
     }
     // Loops and fits in frames of another file or layout mean nothing now.
     if (running_ != Kind::Format && editor_.Input() != analysed_) {
         status_.clear();
-        return true;
+        return;
     }
     switch (running_) {
     case Kind::Format:
@@ -117,7 +134,6 @@ bool SeamAnalyses::Poll() {
         UseFit(findings.Fit);
         break;
     }
-    return true;
 }
 
 void SeamAnalyses::UseFormat(const FormatDetection& format) {

@@ -49,8 +49,9 @@ public:
 
     std::optional<Kind> Running() const { return worker_.Running() ? std::optional(running_) : std::nullopt; }
     int32_t Percent() const { return worker_.Percent(); }
-    // What the last analysis came to, for the status line; empty while one runs.
-    const std::string& Status() const { return status_; }
+    // What the last analysis came to, for the status line, while the input is the one it
+    // speaks of; empty otherwise.
+    std::string Status() const { return editor_.Input() == statusOf_ ? status_ : std::string(); }
 
     // The loops found last, best first, while the input is the one they were found in.
     std::vector<FoundLoop> Loops() const;
@@ -63,6 +64,7 @@ public:
 private:
     // What one analysis finds, held by it alone: one that was stopped may still be writing.
     struct Findings {
+        std::string OpenFailure;  // the system's reason the file did not open
         bool ReadFailed = false;
         FormatDetection Format;
         LoopSuggestions Loops;
@@ -78,6 +80,8 @@ private:
     // Runs analysis over the editor's frames from the frame `from` on, in its layout; what it
     // finds counts frames from there. Without an input, says so instead.
     void StartOnFrames(Kind kind, int64_t from, FramesAnalysis analysis);
+    // Uses what the analysis that ended found, and says what it came to.
+    void Conclude();
     void UseFormat(const FormatDetection& format);
     void UseLoops(const LoopSuggestions& loops);
     void UseFit(const LoopEndFit& fit);
@@ -92,5 +96,6 @@ private:
     std::vector<FoundLoop> found_;
     EditorInput foundIn_;
     std::string status_;
+    EditorInput statusOf_;  // the input status_ speaks of
     AnalysisWorker worker_;
 };

@@ -17,9 +17,17 @@ constexpr SeamMarker kMarkers[] = {SeamMarker::IntroStart, SeamMarker::IntroEnd,
 
 ControlId EditOf(SeamMarker marker) { return kEdits[static_cast<size_t>(marker)]; }
 
+std::optional<SeamMarker> MarkerOf(ControlId edit) {
+    for (const SeamMarker marker : kMarkers) {
+        if (EditOf(marker) == edit) return marker;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 SeamEditor::SeamEditor(FormValues& values) : values_(values) {
+    for (const SeamMarker marker : kMarkers) seenTexts_[static_cast<size_t>(marker)] = EditText(marker);
     Load(ReadEditorInput(values_));
     subscription_ = values_.Subscribe([this](ControlId id) { Observe(id); });
 }
@@ -40,8 +48,31 @@ void SeamEditor::Observe(ControlId id) {
         return;
     }
     EditorInput input = ReadEditorInput(values_);
-    if (input != input_) return Load(std::move(input));
-    if (ReadMarkers()) Tell(Change::Markers);
+    if (input != input_) {
+        Load(std::move(input));
+    } else if (ReadMarkers() || MarkerOf(id)) {
+        Tell(Change::Markers);  // a text typed within the marker's frame changes whether it snapped
+    }
+    RecordTyped(id);
+}
+
+void SeamEditor::RecordTyped(ControlId id) {
+    const std::optional<SeamMarker> marker = MarkerOf(id);
+    if (!marker) return;
+    std::string& seen = seenTexts_[static_cast<size_t>(*marker)];
+    if (!writing_) history_.RecordTyped({*marker, seen, EditText(*marker)});
+    seen = EditText(*marker);
+}
+
+void SeamEditor::Write(SeamMarker marker, const std::string& text) {
+    writing_ = true;
+    try {
+        values_.SetText(EditOf(marker), text);
+    } catch (...) {
+        writing_ = false;
+        throw;
+    }
+    writing_ = false;
 }
 
 SampleEncoding SeamEditor::ShownEncoding() const {
@@ -89,7 +120,7 @@ void SeamEditor::Place(SeamMarker marker, int64_t frame) {
     if (!HasInput() || MarkerFrame(marker) == frame) return;
     PinRelativePositions();
     markers_[static_cast<size_t>(marker)] = frame;
-    values_.SetText(EditOf(marker), std::to_string(input_.Layout->ByteOf(frame)));
+    Write(marker, std::to_string(input_.Layout->ByteOf(frame)));
     Tell(Change::Markers);
 }
 
@@ -100,7 +131,7 @@ void SeamEditor::PinRelativePositions() {
     const int64_t bytes[] = {resolved.IntroStart, resolved.IntroEnd, resolved.LoopStart, resolved.LoopEnd};
     for (const SeamMarker marker : kMarkers) {
         if (typed[static_cast<size_t>(marker)] >= 0) continue;
-        values_.SetText(EditOf(marker), std::to_string(bytes[static_cast<size_t>(marker)]));
+        Write(marker, std::to_string(bytes[static_cast<size_t>(marker)]));
     }
 }
 
@@ -134,13 +165,13 @@ void SeamEditor::MoveMarkers(const std::vector<std::pair<SeamMarker, int64_t>>& 
 void SeamEditor::Undo() {
     const std::optional<MarkerHistory::Step> step = history_.Undo();
     if (!step) return;
-    for (auto move = step->rbegin(); move != step->rend(); ++move) values_.SetText(EditOf(move->Marker), move->From);
+    for (auto move = step->rbegin(); move != step->rend(); ++move) Write(move->Marker, move->From);
 }
 
 void SeamEditor::Redo() {
     const std::optional<MarkerHistory::Step> step = history_.Redo();
     if (!step) return;
-    for (const MarkerMove& move : *step) values_.SetText(EditOf(move.Marker), move.To);
+    for (const MarkerMove& move : *step) Write(move.Marker, move.To);
 }
 
 void SeamEditor::SetZoomedWidth(int32_t pixels) {
@@ -226,16 +257,57 @@ ExtractJob SeamEditor::PlayJob() const {
     return job;
 }
 
-std::variant<LoopStream, std::string> SeamEditor::OpenPlayStream(bool fromLeadIn) const {
-    if (!HasInput()) return Text(TextId::CannotPlay, {Text(TextId::EditorNoInput)});
-    const ExtractJob job = PlayJob();
-    auto opened = LoopStream::Open(job, fromLeadIn ? std::optional(LeadInFrames()) : std::nullopt);
-    if (LoopStream* stream = std::get_if<LoopStream>(&opened)) return std::move(*stream);
-    const JobRefusal& refusal = std::get<JobRefusal>(opened);
+namespace {
+
+// A refusal as the status line says it: the note that names the positions, or the message,
+// and the system's reason.
+std::string Why(const JobRefusal& refusal, const ExtractJob& job) {
     const RefusalWords words = WordsFor(refusal.Reason, job);
     std::string why = words.Note.empty() ? words.Message : words.Note;
     if (!refusal.SystemReason.empty()) why += ": " + refusal.SystemReason;
-    return Text(TextId::CannotPlay, {why});
+    return why;
+}
+
+}  // namespace
+
+std::optional<std::string> SeamEditor::CaptureRefusal() const {
+    const std::optional<WindowJob> capture = ReadWindowJob(values_, ControlId::Button1, {});
+    if (!capture) return std::nullopt;
+    const auto planned = PlanExtraction(capture->Job, input_.Length);
+    const Refusal* refused = std::get_if<Refusal>(&planned);
+    if (refused == nullptr) return std::nullopt;
+    switch (*refused) {
+    case Refusal::BadIntroRange:
+    case Refusal::BadLoopRange:
+    case Refusal::TooLarge:
+        return Why({*refused, {}}, capture->Job);
+    default:  // the output's name or container: nothing of what plays
+        return std::nullopt;
+    }
+}
+
+std::variant<LoopStream, std::string> SeamEditor::OpenPlayStream(bool fromLeadIn) const {
+    const std::string problem = InputProblem(input_);
+    if (!problem.empty()) return Text(TextId::CannotPlay, {problem});
+    const ExtractJob job = PlayJob();
+    auto opened = LoopStream::Open(job, fromLeadIn ? std::optional(LeadInFrames()) : std::nullopt);
+    if (const auto* refusal = std::get_if<JobRefusal>(&opened)) return Text(TextId::CannotPlay, {Why(*refusal, job)});
+    // Checked once the input has opened, as a capture checks its plan.
+    if (const std::optional<std::string> refused = CaptureRefusal()) return Text(TextId::CannotPlay, {*refused});
+    return std::get<LoopStream>(std::move(opened));
+}
+
+std::string SeamEditor::PlayNote() const {
+    if (!HasInput() || MarkerFrame(SeamMarker::LoopStart) < MarkerFrame(SeamMarker::LoopEnd)) return {};
+    return Text(TextId::NoLoopToPlay);
+}
+
+bool SeamEditor::SnappedToFrame(SeamMarker marker) const {
+    if (!HasInput()) return false;
+    const ResolvedPositions typed = TypedPositions(values_, input_.Length);
+    const int64_t bytes[] = {typed.IntroStart, typed.IntroEnd, typed.LoopStart, typed.LoopEnd};
+    const int64_t byte = bytes[static_cast<size_t>(marker)];
+    return byte >= 0 && byte <= input_.Length && byte != input_.Layout->ByteOf(MarkerFrame(marker));
 }
 
 void SeamEditor::SetPlayhead(std::optional<int64_t> inputByte) {

@@ -109,14 +109,21 @@ public:
     SeamPane LoopSeam() const;
 
     PositionTexts TextsAt(int64_t frame) const;
+    // True when the marker stands on the frame before the byte typed for it: the byte lies
+    // inside a frame, or before the first one.
+    bool SnappedToFrame(SeamMarker marker) const;
 
     // What Space plays: the markers' intro once, then their loop for ever (LoopStream), from
     // the start or LeadInFrames() before the loop end.
     ExtractJob PlayJob() const;
     int64_t LeadInFrames() const { return int64_t{kLeadInSeconds} * input_.Format.SampleRate; }
     // The stream of PlayJob, from LeadInFrames() before the loop end when fromLeadIn, or the
-    // text that tells the user why it cannot play.
+    // text that tells the user why it cannot play: the input's problem (InputProblem), or the
+    // words a capture of the typed positions would be refused with (the loop past what a file
+    // holds, say), rather than play them clamped to the input.
     std::variant<LoopStream, std::string> OpenPlayStream(bool fromLeadIn) const;
+    // Why what plays stops after the intro, when it does: its loop holds no byte of the input.
+    std::string PlayNote() const;
     // The input byte playing now, from the stream; none when nothing plays.
     void SetPlayhead(std::optional<int64_t> inputByte);
     std::optional<int64_t> PlayheadFrame() const { return playhead_; }
@@ -129,6 +136,11 @@ private:
     };
 
     void Observe(ControlId id);
+    // A position edit's text that changed, not by the editor's own writing, is a step of the
+    // history as a drag is.
+    void RecordTyped(ControlId id);
+    // Writes a marker's edit as the editor's own change, which the history records itself.
+    void Write(SeamMarker marker, const std::string& text);
     void Load(EditorInput input);
     // Takes the markers from the edits' texts; true when any moved.
     bool ReadMarkers();
@@ -140,6 +152,9 @@ private:
     // moving one marker never moves another, nor the frames' grid.
     void PinRelativePositions();
     const std::string& EditText(SeamMarker marker) const;
+    // The words a capture of the window's job would be refused with for its positions or its
+    // size; none when it would not be, or for its output alone.
+    std::optional<std::string> CaptureRefusal() const;
     void Tell(Change change);
     int64_t SeamSideFrames() const;
     FrameSpan Within(int64_t begin, int64_t end) const;
@@ -152,6 +167,8 @@ private:
     FrameView zoomed_;
     std::optional<Grab> grab_;
     MarkerHistory history_;
+    std::array<std::string, 4> seenTexts_;  // each marker's edit as last seen, for a typed step's From
+    bool writing_ = false;
     std::optional<int64_t> playhead_;
     Observer observer_;
     Subscription subscription_;  // last: no change reaches a half-gone editor

@@ -147,12 +147,16 @@ enum class TextId {
     LeadInButton,
     CannotPlay,        // %1 why
     SoundOutputFailed,
+    EmptyInput,
+    NoLoopToPlay,
+    SnappedToFrame,
     TipOverview,
     TipZoomed,
     TipIntroSeam,
     TipLoopSeam,
     TipPlay,
     TipLeadIn,
+    TipMarkerName,     // %1 marker name
     // The seam editor's analyses
     EncodingHeading,
     DetectFormatButton,

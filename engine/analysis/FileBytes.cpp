@@ -5,6 +5,10 @@
 std::optional<FileBytes> FileBytes::Open(const std::string& path, int64_t start, int64_t end) {
     InputFile in = InputFile::Open(path);
     if (!in.IsOpen()) return std::nullopt;
+    return Over(std::move(in), start, end);
+}
+
+FileBytes FileBytes::Over(InputFile in, int64_t start, int64_t end) {
     const int64_t length = in.Length();
     const int64_t from = std::clamp<int64_t>(start, 0, length);
     const int64_t to = end < 0 ? length : std::clamp(end, from, length);

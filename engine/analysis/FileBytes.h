@@ -13,6 +13,8 @@ class FileBytes final : public ByteSource {
 public:
     // None when the file cannot be opened (a folder cannot either).
     static std::optional<FileBytes> Open(const std::string& path, int64_t start, int64_t end);
+    // The same over a file opened already.
+    static FileBytes Over(InputFile file, int64_t start, int64_t end);
 
     int64_t Size() const override { return size_; }
     size_t ReadAt(int64_t position, char* into, size_t size) const override;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include "engine/DecimalReading.h"
+#include "engine/FileStreams.h"
 #include "tests/FakePlatform.h"
 #include "ui/MainForm.h"
 #include "tests/analysis/MusicGenerator.h"
@@ -180,7 +182,7 @@ TEST_F(SeamAnalysesTest, WhatCannotBeFittedOrReadSaysSoAndMovesNothing) {
     values.SetText(ControlId::LoadFromFile, "missing.raw");
     analyses->DetectFormat();
     Finish();
-    EXPECT_NE(analyses->Status().find(Text(TextId::ReadFailed)), std::string::npos) << analyses->Status();
+    EXPECT_EQ(analyses->Status(), OpenFailedText(SystemReason(ENOENT))) << "the system's reason, as everywhere";
 }
 
 TEST_F(SeamAnalysesTest, CancellingOrStartingAnotherDropsWhatTheRunningOneFinds) {

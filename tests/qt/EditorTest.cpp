@@ -2,6 +2,7 @@
 // that it stays in step with the main window both ways, its keys, its redraws and its sound
 // commands (heard for real in SoundTest).
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
@@ -28,6 +29,7 @@
 #include "ui/TextCatalog.h"
 #include "ui/qt/WaveDrawing.h"
 #include "ui/qt/WaveView.h"
+#include "ui/qt/WindowPlacement.h"
 
 namespace {
 
@@ -240,6 +242,8 @@ private slots:
             {Qt::Key_Z, Qt::ControlModifier, start + 1001},
             {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, start + 1000},
             {Qt::Key_Z, Qt::NoModifier, start + 1000},  // a plain Z is no command
+            {Qt::Key_Z, Qt::ControlModifier, start + 1001},
+            {Qt::Key_Y, Qt::ControlModifier, start + 1000},
         };
         for (const auto& step : steps) {
             Key(step.key, step.modifiers);
@@ -247,6 +251,19 @@ private slots:
             QCOMPARE(EditText(ControlId::LoopStart), QString::number(step.frame * kFrameBytes));
         }
         QCOMPARE(LabelText(ControlId::LStart_Sec), Q(SecondsLabel(EditText(ControlId::LoopStart).toStdString(), kSecond)));
+    }
+
+    void aPositionTypedInTheMainWindowIsUndoneInTheEditor() {
+        OpenEditor();
+        const QString before = EditText(ControlId::LoopEnd);
+        const QString typed = QString::number(6 * kSecond + 2);  // inside a frame
+        Type(ControlId::LoopEnd, typed);
+        QCOMPARE(Presenter().MarkerFrame(SeamMarker::LoopEnd), 6 * kRate);
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(EditText(ControlId::LoopEnd), before);
+        QCOMPARE(MarkerByte(SeamMarker::LoopEnd), before.toLongLong());
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(EditText(ControlId::LoopEnd), typed);
     }
 
     void aNewFileOrFormatRestartsThePeaksAndRedraws_data() {
@@ -442,6 +459,19 @@ private slots:
         QCOMPARE(EditText(ControlId::LoopEnd).toLongLong(), MarkerByte(SeamMarker::LoopEnd));
         QVERIFY2(EditText(ControlId::LoopEnd) != "0", "the same loop chosen again comes back");
 
+        // The status line's word on the loops goes with them, and comes back with them.
+        const QString found = Editor()->Status()->text();
+        QVERIFY(!found.isEmpty());
+        Type(ControlId::Bit, "8");
+        QCOMPARE(list->count(), 0);
+        QVERIFY(Editor()->Status()->text().isEmpty());
+        Editor()->close();
+        QVERIFY(Editor()->Status()->text().isEmpty());
+        Type(ControlId::Bit, "16");
+        OpenEditor();
+        QVERIFY(list->count() > 0);
+        QCOMPARE(Editor()->Status()->text(), found);
+
         // Esc stops an analysis before it stops the sound or closes the window.
         QTest::mouseClick(Editor()->FindLoopsButton(), Qt::LeftButton);
         Key(Qt::Key_Escape);
@@ -471,9 +501,84 @@ private slots:
         QVERIFY(!Presenter().HasInput());
         QVERIFY(!Editor()->Progress()->isVisible());
         QCOMPARE(Editor()->Position(SeamMarker::LoopEnd, SeamEditorWindow::Unit::Bytes)->text(), QString());
+        const QString why = Q(OpenFailedText(SystemReason(ENOENT)));
+        QCOMPARE(Editor()->Status()->text(), why);
         Key(Qt::Key_Space);
         QCOMPARE(loop.plays, 0);
-        QVERIFY(Editor()->Status()->text().startsWith(Q(Text(TextId::CannotPlay, {""}))));
+        QCOMPARE(Editor()->Status()->text(), Q(Text(TextId::CannotPlay, {why.toStdString()})));
+        QTest::mouseClick(Editor()->DetectButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(Editor()->Status()->text(), why, 30000);
+    }
+
+    void theStatusLineSaysWhyNothingOrOnlyTheIntroPlays_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("loopStart");
+        QTest::addColumn<QString>("loopEnd");
+        QTest::addColumn<int>("plays");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        const QString refused = Q(Text(TextId::CannotPlay, {Text(TextId::OutputTooLarge)}));
+        const QString empty = Q(Text(TextId::EmptyInput));
+        QTest::newRow("an empty file") << "empty.raw" << "0" << "0" << 0 << empty
+                                       << Q(Text(TextId::CannotPlay, {empty.toStdString()}));
+        QTest::newRow("a loop past the end") << "music.raw" << QString::number(9 * kSecond)
+                                             << QString::number(10 * kSecond) << 1 << QString()
+                                             << Q(Text(TextId::NoLoopToPlay));
+        QTest::newRow("a loop end a capture refuses") << "music.raw" << "0" << "2000000000" << 0 << QString() << refused;
+    }
+    void theStatusLineSaysWhyNothingOrOnlyTheIntroPlays() {
+        QFETCH(QString, file);
+        QFETCH(QString, loopStart);
+        QFETCH(QString, loopEnd);
+        QFETCH(int, plays);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        WriteBytes(*scratch / "empty.raw", {});
+        Type(ControlId::SaveToFile, "out.wav");
+        Type(ControlId::LoopStart, loopStart);
+        Type(ControlId::LoopEnd, loopEnd);
+        Type(ControlId::LoadFromFile, file);
+        OpenEditor();
+        QCOMPARE(Editor()->Status()->text(), before);
+        Key(Qt::Key_Space);
+        QCOMPARE(loop.plays, plays);
+        QCOMPARE(Editor()->Status()->text(), after);
+        Key(Qt::Key_Space);  // stops what plays
+        Type(ControlId::LoopStart, QString::number(3 * kSecond));
+        Type(ControlId::LoopEnd, QString::number(4 * kSecond));
+        QCOMPARE(Editor()->Status()->text(), before);  // what it said of the markers before holds no more
+    }
+
+    void aMarkerOffItsTypedByteSaysItSnappedToItsFrame() {
+        OpenEditor();
+        for (const SeamMarker marker : {SeamMarker::IntroStart, SeamMarker::IntroEnd, SeamMarker::LoopStart,
+                                        SeamMarker::LoopEnd}) {
+            QVERIFY(Editor()->MarkerButton(marker)->toolTip().contains(MarkerName(marker)));
+            QVERIFY(!Editor()->SnapNote(marker)->isVisible());
+        }
+        Type(ControlId::LoopEnd, QString::number(6 * kSecond + 2));
+        QCOMPARE(Editor()->Position(SeamMarker::LoopEnd, SeamEditorWindow::Unit::Bytes)->text(),
+                 QString::number(6 * kSecond));
+        QVERIFY(Editor()->SnapNote(SeamMarker::LoopEnd)->isVisible());
+        QCOMPARE(Editor()->SnapNote(SeamMarker::LoopEnd)->text(), Q(Text(TextId::SnappedToFrame)));
+        Type(ControlId::LoopEnd, QString::number(6 * kSecond + 4));
+        QVERIFY(!Editor()->SnapNote(SeamMarker::LoopEnd)->isVisible());
+    }
+
+    void theEditorGoesBesideTheMainWindow_data() {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QRect>("placed");
+        const QSize size(960, 620);
+        // The main window at (0, 0), 790 by 297; the editor no smaller than 600 by 400.
+        QTest::newRow("right of it") << QRect(0, 0, 1920, 1080) << QRect(QPoint(790, 0), size);
+        QTest::newRow("below it") << QRect(0, 0, 1280, 1024) << QRect(QPoint(0, 297), size);
+        QTest::newRow("shrunk below it") << QRect(0, 0, 1280, 800) << QRect(0, 297, 960, 503);
+        QTest::newRow("no room beside it") << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600);
+    }
+    void theEditorGoesBesideTheMainWindow() {
+        QFETCH(QRect, screen);
+        QFETCH(QRect, placed);
+        QCOMPARE(PlaceBeside(QRect(0, 0, 790, 297), QSize(960, 620), QSize(600, 400), screen), placed);
     }
 };
 

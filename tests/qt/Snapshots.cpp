@@ -46,7 +46,7 @@ void SnapEditor(const QDir& folder, const QString& language, const ScratchDir& s
     const int64_t loopStart = 4 * Music().LoopStart, loopEnd = loopStart + 4 * Music().LoopFrames;
     values.SetText(ControlId::End, std::to_string(loopStart));
     values.SetText(ControlId::LoopStart, std::to_string(loopStart));
-    values.SetText(ControlId::LoopEnd, std::to_string(loopEnd + 4 * 300));  // a little late
+    values.SetText(ControlId::LoopEnd, std::to_string(loopEnd + 4 * 300 + 2));  // a little late, inside a frame
     qobject_cast<QPushButton*>(window.Control(ControlId::WaveButton))->click();
     SeamEditorWindow* editor = window.Editor();
     if (!QTest::qWaitForWindowExposed(editor)) return;

@@ -1,5 +1,6 @@
 // The window on the offscreen platform: what it shows, what the user's keys, clicks and
 // drops do, and that message boxes and errors reach the user.
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <QRawFont>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -22,6 +24,7 @@
 #include "ui/qt/MainWindow.h"
 #include "tests/TestFiles.h"
 #include "translations/Translation.h"
+#include "ui/qt/QtTranslation.h"
 #include "ui/qt/UpDownArrows.h"
 #include "ui/qt/ControlTable.h"
 
@@ -233,7 +236,7 @@ private slots:
         QCOMPARE(Text(ControlId::Loops), Q("3回ループ"));
     }
 
-    void focusReturnsToTheButtonThatStartedTheJob() {
+    void focusReturnsToTheButtonThatStartedTheJobAndEnterStillRunsTheTaskFile() {
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         Click(ControlId::Button3);
         WriteBytes(Path("in.raw"), PatternBytes(1000));
@@ -241,8 +244,14 @@ private slots:
         Type(ControlId::LoadFromFile, "in.raw");
         window->Control(ControlId::L_StartTest)->setFocus();
         QTest::keyClick(window->Control(ControlId::L_StartTest), Qt::Key_Space);
-        QVERIFY(player.calls.back() == "Play");
+        QCOMPARE(player.calls.back(), std::string("Play"));
         QCOMPARE(QApplication::focusWidget(), window->Control(ControlId::L_StartTest));
+        const auto plays = [&] { return std::count(player.calls.begin(), player.calls.end(), "Play"); };
+        const auto played = plays();
+        QTest::keyClick(window->Control(ControlId::L_StartTest), Qt::Key_Return);
+        QCOMPARE(plays(), played);  // the test did not run again
+        QCOMPARE(shown.size(), size_t{1});
+        QCOMPARE(shown[0].text, Q("タスクファイルのオープンに失敗"));
     }
 
     void viewSwitchChangesWidthAndCaption() {
@@ -254,15 +263,27 @@ private slots:
         QCOMPARE(Text(ControlId::Button3), Q("手動>>"));
     }
 
-    void enterRunsTheTaskButtonUnlessAButtonHasFocus() {
-        Key(ControlId::Button3, Qt::Key_Return);
-        QCOMPARE(OuterWidth(), 790);
-        QVERIFY(shown.empty());
-
-        Key(ControlId::LoadFrom, Qt::Key_Return);  // the task file is empty, so it cannot be opened
+    void enterRunsTheTaskFileFromAnyControl_data() {
+        QTest::addColumn<int>("focus");
+        QTest::newRow("an edit") << static_cast<int>(ControlId::LoadFrom);
+        QTest::newRow("the view switch") << static_cast<int>(ControlId::Button3);
+        QTest::newRow("the exit button") << static_cast<int>(ControlId::Button4);
+        QTest::newRow("a check box") << static_cast<int>(ControlId::FadeCheck);
+    }
+    void enterRunsTheTaskFileFromAnyControl() {
+        QFETCH(int, focus);
+        Key(static_cast<ControlId>(focus), Qt::Key_Return);  // the task file is empty, so it cannot be opened
         QCOMPARE(shown.size(), size_t{1});
         QCOMPARE(shown[0].text, Q("タスクファイルのオープンに失敗"));
         QCOMPARE(shown[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(OuterWidth(), 300);  // no button pressed itself
+        QVERIFY(window->isVisible());
+    }
+
+    void spacePressesTheFocusedButton() {
+        Key(ControlId::Button3, Qt::Key_Space);
+        QCOMPARE(OuterWidth(), 790);
+        QVERIFY(shown.empty());
     }
 
     void escapeActsAsTheExitButton() {
@@ -321,6 +342,40 @@ private slots:
         Type(ControlId::Bit, bits);
         Type(ControlId::LoopStart, position);
         QCOMPARE(Text(ControlId::LStart_Sec), label);
+    }
+
+    void aSecondsValueTooLongForItsLabelLosesItsMiddle() {
+        Click(ControlId::Button3);
+        Type(ControlId::SamplePerSec, "1");
+        Type(ControlId::Bit, "8");
+        window->Form().Values().ChooseChannel(1);  // one byte a second
+        Type(ControlId::Start, "2147483647");
+        auto* label = qobject_cast<QLabel*>(window->Control(ControlId::Start_Sec));
+        const QString whole = Q("2147483647.00000sec");
+        QVERIFY(label->fontMetrics().horizontalAdvance(whole) > label->width());  // else this shows nothing
+        QVERIFY2(label->text().startsWith(Q("21")) && label->text().endsWith(Q("sec")), qPrintable(label->text()));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+        QVERIFY(label->toolTip().startsWith(whole));
+        Type(ControlId::Start, "1");
+        QCOMPARE(label->text(), Q("1.00000sec"));
+        QVERIFY(!label->toolTip().contains(whole));
+    }
+
+    void aPathFieldShowsTheEndOfItsNameAndTheWholeInItsTooltip() {
+        Click(ControlId::Button3);
+        const QString name = Q("a rather long name of the music data of a game.bin");
+        window->Form().PathChosen(ControlId::LoadFromFile, "/music/" + name.toStdString());
+        auto* edit = qobject_cast<QLineEdit*>(window->Control(ControlId::LoadFromFile));
+        QCOMPARE(edit->text(), name);
+        QCOMPARE(edit->cursorPosition(), name.size());  // the line edit shows the cursor: the name's end
+        QVERIFY(edit->toolTip().startsWith(name));
+        QVERIFY(edit->toolTip().endsWith(Q(::Text(TextId::TipLoadFromFile).c_str())));
+    }
+
+    void qtsOwnDialogsSpeakJapanese() {
+        QTranslator translator;
+        QVERIFY(InstallQtJapanese(translator));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), Q("開く"));
     }
 
     void captureWritesTheTypedJob() {

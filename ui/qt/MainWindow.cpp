@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 
 #include "ui/DropRouting.h"
 #include "ui/LocalFiles.h"
@@ -26,6 +27,7 @@
 #include "ui/qt/SlotGuard.h"
 #include "ui/TextCatalog.h"
 #include "ui/qt/UpDownArrows.h"
+#include "ui/qt/WindowPlacement.h"
 
 namespace {
 
@@ -38,6 +40,27 @@ bool IsAutoSizedLabel(ControlId id) {
         if (place.Id == id) return place.Kind == ControlKind::Label;
     }
     return false;
+}
+
+bool IsPathEdit(ControlId id) {
+    for (const auto& [edit, kind] : kPathEdits) {
+        if (edit == id) return true;
+    }
+    return false;
+}
+
+std::optional<TextId> ToolTipOf(ControlId id) {
+    for (const auto& [control, tip] : kToolTips) {
+        if (control == id) return tip;
+    }
+    return std::nullopt;
+}
+
+// A control's tooltip, with the whole of a text its width may cut above what it takes.
+void ShowToolTip(QWidget* widget, ControlId id, const QString& whole) {
+    const std::optional<TextId> tip = ToolTipOf(id);
+    const QString takes = tip ? ToQt(*tip) : QString();
+    widget->setToolTip(whole.isEmpty() ? takes : whole + QLatin1Char('\n') + takes);
 }
 
 bool HasLocalFile(const QMimeData* mime) {
@@ -77,7 +100,8 @@ QWidget* MakeControl(QWidget* parent, const ControlPlace& place) {
     }
     case ControlKind::Button: {
         auto* button = new QPushButton(text, parent);
-        button->setAutoDefault(true);  // Enter clicks the button that has the focus
+        // Enter belongs to the window, which runs the task file; Space presses a focused button.
+        button->setAutoDefault(false);
         widget = button;
         break;
     }
@@ -152,8 +176,7 @@ void MainWindow::CreateControls() {
     // Created in tab order, which is the order Qt's focus chain follows.
     for (const ControlPlace& place : kFocusControls) controls_[place.Id] = MakeControl(this, place);
     for (const ControlPlace& place : kLabels) controls_[place.Id] = MakeControl(this, place);
-    static_cast<QPushButton*>(Button(ControlId::Button2))->setDefault(true);
-    for (const auto& [id, tip] : kToolTips) Control(id)->setToolTip(ToQt(tip));
+    for (const auto& [id, tip] : kToolTips) ShowToolTip(Control(id), id, QString());
     const QIcon browse = BrowseIcon(font());
     for (const auto& [id, kind] : kPathEdits) {
         QAction* action = qobject_cast<QLineEdit*>(Control(id))->addAction(browse, QLineEdit::TrailingPosition);
@@ -259,6 +282,9 @@ void MainWindow::OpenEditor() {
         }
         editor_ = std::make_unique<SeamEditorWindow>(
             form_->Values(), *loopPlayer_, [this](const std::string& text) { ShowError(text); }, this);
+        const QScreen* screen = this->screen();
+        editor_->setGeometry(PlaceBeside(frameGeometry(), editor_->size(), editor_->minimumSizeHint(),
+                                         screen ? screen->availableGeometry() : QRect(QPoint(), editor_->size())));
     }
     editor_->show();
     editor_->raise();
@@ -281,7 +307,8 @@ void MainWindow::ShowValue(ControlId id) {
     QWidget* widget = Control(id);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         const QString text = ToQt(values.Text(id));
-        if (edit->text() != text) edit->setText(text);
+        if (edit->text() != text) edit->setText(text);  // the cursor goes to the end, and the view with it
+        if (IsPathEdit(id)) ShowToolTip(edit, id, text);
     } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
         box->setChecked(values.Checked(id));
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
@@ -340,8 +367,16 @@ void MainWindow::ShowWhatFits(int clientWidth) {
 void MainWindow::SetControlText(ControlId control, const std::string& text) {
     QWidget* widget = Control(control);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(ToQt(text));
-        if (IsAutoSizedLabel(control)) label->adjustSize();
+        const QString whole = ToQt(text);
+        if (IsAutoSizedLabel(control)) {
+            label->setText(whole);
+            label->adjustSize();
+        } else {
+            // A number too long for its label loses its middle, never its start.
+            const QString shown = label->fontMetrics().elidedText(whole, Qt::ElideMiddle, label->width());
+            label->setText(shown);
+            ShowToolTip(label, control, shown == whole ? QString() : whole);
+        }
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         button->setText(ToQt(text));
     }
@@ -360,7 +395,7 @@ void MainWindow::CloseForStopSignal() {
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {
-    // A focused button takes Enter itself; every other control passes Enter and Esc up here.
+    // No button takes Enter, and every other control passes Enter and Esc up here.
     switch (event->key()) {
     case Qt::Key_Escape:
         Button(ControlId::Button4)->click();

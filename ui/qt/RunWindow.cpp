@@ -8,8 +8,10 @@
 #include <vector>
 
 #include <QApplication>
+#include <QTranslator>
 
 #include "ui/qt/MainWindow.h"
+#include "ui/qt/QtTranslation.h"
 #include "ui/qt/StopSignalWatcher.h"
 #include "ui/TextCatalog.h"
 
@@ -63,7 +65,7 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
 
 }  // namespace
 
-int RunWindow(int argc, char** argv) {
+int RunWindow(int argc, char** argv, Language language) {
     if (DisplayNames().empty()) {
         std::cerr << "dravolin: " << Text(TextId::NoDisplay) << '\n';
         return kNoDisplay;
@@ -71,6 +73,8 @@ int RunWindow(int argc, char** argv) {
     const std::unique_ptr<QApplication> app = StartApplication(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral("dravolin"));
     QApplication::setFont(MainWindow::DesignedFont());  // message boxes too
+    QTranslator qtTexts;  // the standard dialogs'; English is Qt's own
+    if (language == Language::Japanese) InstallQtJapanese(qtTexts);
     // Made before the window and gone after it, so that a signal during the window's cleanup
     // waits for the cleanup to end.
     StopSignalWatcher stopSignals;

@@ -100,6 +100,7 @@ void SeamEditorWindow::CreateWidgets() {
         names_[row]->setIcon(Swatch(MarkerColor(marker)));
         names_[row]->setAutoExclusive(false);  // the presenter's selection decides, and may be none
         names_[row]->setFocusPolicy(Qt::NoFocus);
+        names_[row]->setToolTip(QString::fromStdString(Text(TextId::TipMarkerName, {MarkerName(marker).toStdString()})));
         positions->addWidget(names_[row], static_cast<int>(row) + 1, 0);
         for (size_t unit = 0; unit < positions_[row].size(); ++unit) {
             positions_[row][unit] = new QLabel(this);
@@ -107,6 +108,11 @@ void SeamEditorWindow::CreateWidgets() {
             positions_[row][unit]->setTextInteractionFlags(Qt::TextSelectableByMouse);
             positions->addWidget(positions_[row][unit], static_cast<int>(row) + 1, static_cast<int>(unit) + 1);
         }
+        snapped_[row] = new QLabel(ToQt(TextId::SnappedToFrame), this);
+        QSizePolicy keepsItsPlace = snapped_[row]->sizePolicy();  // the columns never jump as it comes and goes
+        keepsItsPlace.setRetainSizeWhenHidden(true);
+        snapped_[row]->setSizePolicy(keepsItsPlace);
+        positions->addWidget(snapped_[row], static_cast<int>(row) + 1, static_cast<int>(positions_[row].size()) + 1);
     }
 
     positions->setRowStretch(static_cast<int>(std::size(kMarkers)) + 1, 1);  // the rows stay at the top
@@ -154,7 +160,11 @@ QLayout* SeamEditorWindow::CreateAnalysisWidgets() {
     loopList_ = new QListWidget(this);
     loopList_->setToolTip(ToQt(TextId::TipLoopList));
     loopList_->setFocusPolicy(Qt::NoFocus);
-    loopList_->setMinimumWidth(320);
+    // Long candidates scroll sideways: the list keeps its width, and the window its size.
+    loopList_->setMinimumWidth(240);
+    loopList_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    loopList_->setTextElideMode(Qt::ElideNone);
+    loopList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* format = new QHBoxLayout;
     format->addWidget(new QLabel(ToQt(TextId::EncodingHeading), this));
@@ -227,6 +237,9 @@ void SeamEditorWindow::Show(SeamEditor::Change change) {
     case SeamEditor::Change::Input:
         return ShowInput();
     case SeamEditor::Change::Markers:
+        // What the status line said of the markers before (why they cannot play, say) may hold
+        // no more; while the sound plays, it speaks of the markers it plays.
+        if (player_.CurrentState() != LoopPlayer::State::Playing) ShowAnalysisStatus();
         ShowPositions();
         return UpdateViews();
     case SeamEditor::Change::Selection:
@@ -244,11 +257,10 @@ void SeamEditorWindow::ShowInput() {
     StopPlaying();
     setWindowTitle(QString::fromStdString(Text(TextId::EditorTitle, {editor_.Input().Path})));
     analyses_.Cancel();  // what it would find is of the input before
-    status_->clear();
     shownStage_.reset();
     ShowEncoding();
     ShowLoops();
-    ShowAnalysisState();
+    ShowAnalysisStatus();
     ShowPositions();
     ShowSelection();
     UpdateViews();
@@ -262,6 +274,7 @@ void SeamEditorWindow::ShowPositions() {
         Position(marker, Unit::Bytes)->setText(QString::fromStdString(texts.Bytes));
         Position(marker, Unit::Frames)->setText(QString::fromStdString(texts.Frames));
         Position(marker, Unit::Seconds)->setText(QString::fromStdString(texts.Seconds));
+        snapped_[static_cast<size_t>(marker)]->setVisible(editor_.SnappedToFrame(marker));
     }
 }
 
@@ -302,7 +315,13 @@ void SeamEditorWindow::ShowAnalysisState() {
 
 void SeamEditorWindow::ShowAnalysisStatus() {
     ShowAnalysisState();
-    status_->setText(QString::fromStdString(analyses_.Status()));
+    std::string text = analyses_.Status();
+    const PeakPyramid* peaks = editor_.Peaks();
+    if (text.empty() && peaks != nullptr && peaks->CurrentStage() == PeakPyramid::Stage::Failed) {
+        text = Text(TextId::ReadFailed);
+    }
+    if (text.empty()) text = InputProblem(editor_.Input());
+    status_->setText(QString::fromStdString(text));
 }
 
 void SeamEditorWindow::Analyse(void (SeamAnalyses::*run)()) {
@@ -329,7 +348,7 @@ void SeamEditorWindow::Poll() {
     }
     if (stage != shownStage_) {
         shownStage_ = stage;
-        if (stage == PeakPyramid::Stage::Failed) status_->setText(ToQt(TextId::ReadFailed));
+        if (stage == PeakPyramid::Stage::Failed) ShowAnalysisStatus();
         UpdateViews();
     }
     editor_.SetPlayhead(player_.Playhead());
@@ -349,7 +368,7 @@ void SeamEditorWindow::Play(bool fromLeadIn) {
         status_->setText(QString::fromStdString(*why));
         return;
     }
-    status_->clear();
+    status_->setText(QString::fromStdString(editor_.PlayNote()));
     player_.Play(std::get<LoopStream>(std::move(opened)), editor_.Input().Format);
     ShowPlayState();
     poll_.start();
@@ -378,8 +397,9 @@ bool SeamEditorWindow::HandleKey(const QKeyEvent& event) {
         editor_.Nudge(step);
         return true;
     case Qt::Key_Z:
+    case Qt::Key_Y:
         if (!(event.modifiers() & Qt::ControlModifier)) return false;
-        if (shift) {
+        if (shift || event.key() == Qt::Key_Y) {
             editor_.Redo();
         } else {
             editor_.Undo();

@@ -29,7 +29,7 @@ class WaveView;
 // and what they found.
 //
 // Keys: arrows nudge the selected marker by a frame (Shift: 1000 frames), Ctrl+Z undoes and
-// Ctrl+Shift+Z redoes, Space plays or stops, Esc stops an analysis or the sound, or closes the
+// Ctrl+Shift+Z or Ctrl+Y redoes, Space plays or stops, Esc stops an analysis or the sound, or closes the
 // window when neither runs.
 class SeamEditorWindow final : public QWidget {
     Q_OBJECT
@@ -50,6 +50,9 @@ public:
     QPushButton* PlayButton() const { return play_; }
     QPushButton* LeadInButton() const { return leadIn_; }
     QLabel* Position(SeamMarker marker, Unit unit) const;
+    // "(フレームに合わせました)" beside a marker's position, shown while it snapped to its frame.
+    QLabel* SnapNote(SeamMarker marker) const { return snapped_[static_cast<size_t>(marker)]; }
+    QRadioButton* MarkerButton(SeamMarker marker) const { return names_[static_cast<size_t>(marker)]; }
     QLabel* Status() const { return status_; }
     QComboBox* EncodingChoice() const { return encoding_; }
     QPushButton* DetectButton() const { return detect_; }
@@ -78,7 +81,8 @@ private:
     void UpdateViews();
     void ShowEncoding();
     void ShowLoops();
-    // The analysis buttons as running or not; with the status line as well.
+    // The analysis buttons as running or not; with the status line as well: what the last
+    // analysis came to, or else what keeps the input from showing whole.
     void ShowAnalysisState();
     void ShowAnalysisStatus();
     // Starts one of the analyses' runs and shows that it runs.
@@ -99,6 +103,7 @@ private:
     SeamView* loopSeam_ = nullptr;
     std::array<QRadioButton*, 4> names_{};
     std::array<std::array<QLabel*, 3>, 4> positions_{};
+    std::array<QLabel*, 4> snapped_{};  // shown where a marker stands off the byte typed for it
     QPushButton* play_ = nullptr;
     QPushButton* leadIn_ = nullptr;
     QComboBox* encoding_ = nullptr;
