@@ -51,6 +51,9 @@ void JobOptions::AddTo(CLI::App& command) {
     fade->excludes(noFade);
     AddFormatTo(command);
     command.add_flag("--smpl", LoopChunk, "Write the loop into a WAV file's header (a smpl chunk)");
+    command.add_flag("--split", Split, "Write the intro, one loop pass and the fade as three files NAME.intro.EXT, NAME.loop.EXT, NAME.outro.EXT");
+    command.add_flag("--loop-txt", LoopText, "Append the loop as START END FILE (frames, END its last) to loop.txt beside the output");
+    command.add_flag("--txth", Txth, "Write INPUT.txth, which plays the raw input in place with its loop");
     command.add_option("--quality", Quality, "Ogg Vorbis quality, -0.1 to 1")
         ->check(kQuality)
         ->capture_default_str();
@@ -85,6 +88,9 @@ void JobOptions::ApplyTo(FormValues& values) const {
     values.SetChecked(ControlId::FadeCheck, !NoFade);
     values.SetText(ControlId::FadeTime, FadeSeconds);
     values.SetChecked(ControlId::LoopInfo, LoopChunk);
+    values.SetChecked(ControlId::Split, Split);
+    values.LoopText = LoopText;
+    values.Txth = Txth;
     values.VorbisQuality = Quality;
     const std::optional<double> seconds = Length.empty() ? std::nullopt : ReadDuration(Length);
     values.TargetSeconds = seconds && *seconds > 0 ? seconds : std::nullopt;

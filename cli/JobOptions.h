@@ -19,6 +19,9 @@ struct JobOptions {
     bool Mono = false;
     bool Stereo = false;
     bool LoopChunk = false;
+    bool Split = false;
+    bool LoopText = false;
+    bool Txth = false;
     float Quality = kDefaultVorbisQuality;
     std::string Length;
     EncodingOptions Encoding;

@@ -13,6 +13,7 @@
 #include "engine/DecimalReading.h"
 #include "engine/analysis/FolderLoops.h"
 #include "engine/analysis/LoopSearch.h"
+#include "ui/FolderLoopTask.h"
 #include "ui/TextCatalog.h"
 
 namespace {
@@ -35,25 +36,6 @@ void PrintTable(std::ostream& out, const std::vector<LoopCandidate>& candidates,
             << std::setprecision(3) << std::setw(10) << static_cast<double>(c.LoopEnd - c.LoopStart) / rate
             << std::setw(12) << c.Confidence << std::setprecision(1) << c.SeamMismatchDb << '\n';
     }
-}
-
-std::string ReasonText(NoLoopReason reason) {
-    switch (reason) {
-    case NoLoopReason::NoLoop:
-        return Text(TextId::NoLoopFound);
-    case NoLoopReason::NoExactLoop:
-        return Text(TextId::NoExactLoop);
-    case NoLoopReason::NameHasSpace:
-        return Text(TextId::TaskNameHasSpace);
-    case NoLoopReason::OpenFailed:
-        return Text(TextId::OpenFailed);
-    case NoLoopReason::ReadFailed:
-        return Text(TextId::ReadFailed);
-    case NoLoopReason::Failed:
-    case NoLoopReason::Stopped:
-        break;
-    }
-    return Text(TextId::UnknownError);
 }
 
 }  // namespace
@@ -146,12 +128,12 @@ int SuggestCommand::RunMany(ConsolePlatform& platform, std::ostream& out) const 
         found = found || (Task ? exact : !file.Candidates.empty());
     }
     if (Task) {
-        out << LoopTaskText(results, layout, rate, ReasonText);
+        out << FolderTaskText(results, layout, rate);
         return platform.ExitStatus(found);
     }
     for (const FileLoops& file : results) {
         if (file.End != FileLoopEnd::Searched) {
-            platform.MessageBox(ReasonText(file.End == FileLoopEnd::OpenFailed   ? NoLoopReason::OpenFailed
+            platform.MessageBox(NoLoopReasonText(file.End == FileLoopEnd::OpenFailed   ? NoLoopReason::OpenFailed
                                            : file.End == FileLoopEnd::ReadFailed ? NoLoopReason::ReadFailed
                                                                                  : NoLoopReason::Failed),
                                 file.Path, {});

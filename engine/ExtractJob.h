@@ -17,6 +17,9 @@ struct OutputOptions {
     bool LoopChunk = false;                   // a WAV file carries its loop in a sampler chunk
     float VorbisQuality = kDefaultVorbisQuality;  // -0.1 to 1
     std::optional<double> TargetSeconds{};    // the loop count that makes the file this long, instead
+    bool Split = false;                       // written as parts instead (engine/SplitParts)
+    bool LoopText = false;                    // the loop's line appended to loop.txt beside the output
+    bool Txth = false;                        // a TXTH file beside the input that plays it in place
 };
 
 // One extraction, with every number already read: the intro once, the loop LoopCount

@@ -284,6 +284,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
         block_ = std::exchange(other.block_, {});
         used_ = std::exchange(other.used_, 0);
         error_ = std::exchange(other.error_, 0);
+        closed_ = std::exchange(other.closed_, false);
     }
     return *this;
 }
@@ -322,11 +323,18 @@ bool OutputFile::Overwrite(int64_t offset, std::span<const char> bytes) {
     return !Failed();
 }
 
-bool OutputFile::Finish() {
+bool OutputFile::Close() {
     if (!fd_.IsOpen()) return false;
     Flush();
     if (!fd_.Reset()) NoteFailure(errno);
     block_ = {};
+    closed_ = true;
+    return !Failed();
+}
+
+bool OutputFile::Finish() {
+    if (!closed_) Close();
+    if (!closed_) return false;
     if (!Failed() && !temporary_.empty()) {
         if (std::rename(temporary_.c_str(), final_.c_str()) == 0) {
             temporary_.clear();

@@ -110,8 +110,12 @@ public:
     // Rewrites bytes already written at offset, a header's sizes say; false for a device or
     // a pipe, which cannot go back.
     bool Overwrite(int64_t offset, std::span<const char> bytes);
-    // Writes out what is held, closes, and gives the file its name. False when any write
-    // failed; the temporary file is gone then.
+    // Writes out what is held and closes, leaving the file under its temporary name until
+    // Finish, so that several files can all be written before any takes its name. False when
+    // any write failed.
+    bool Close();
+    // Closes (unless Close did) and gives the file its name. False when any write failed;
+    // the temporary file is gone then.
     bool Finish();
     // Closes and removes what was written under the temporary name; what was written in
     // place stays as it is.
@@ -134,4 +138,5 @@ private:
     std::vector<char> block_;
     size_t used_ = 0;
     int error_ = 0;  // errno of the first failure
+    bool closed_ = false;  // Close has written everything out
 };

@@ -114,7 +114,7 @@ bool HoldsTheFirstPass(const ExtractionPlan& plan, int64_t written) {
 
 }  // namespace
 
-WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control) {
+WriteOutcome WriteAndClose(OpenedExtraction& files, const CopyControl& control) {
     const ExtractionPlan& plan = files.Plan;
     OutputFile& output = files.Output;
     const std::unique_ptr<DataSink> sink = RowOf(plan.Kind).MakeSink(output, plan);
@@ -135,6 +135,13 @@ WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control)
     if (!sink->End(writer.Written(), HoldsTheFirstPass(plan, writer.Written()))) {
         return {ExtractOutcome::WriteFailed, sink->FailureReason()};
     }
-    if (!output.Finish()) return {ExtractOutcome::WriteFailed, output.FailureReason()};
+    if (!output.Close()) return {ExtractOutcome::WriteFailed, output.FailureReason()};
     return {result, readFailure};
+}
+
+WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control) {
+    const WriteOutcome outcome = WriteAndClose(files, control);
+    if (outcome.Discarded || outcome.Status == ExtractOutcome::WriteFailed) return outcome;
+    if (!files.Output.Finish()) return {ExtractOutcome::WriteFailed, files.Output.FailureReason()};
+    return outcome;
 }

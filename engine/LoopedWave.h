@@ -45,3 +45,7 @@ struct WriteOutcome {
 // (a device, a pipe, a descriptor) keeps what was written all the same. Both files are
 // closed when it returns.
 WriteOutcome WriteLoopedWave(OpenedExtraction files, const CopyControl& control);
+
+// WriteLoopedWave without the naming: a file that is to take its name is left closed under
+// its temporary name, for the caller to Finish (or drop, which removes it).
+WriteOutcome WriteAndClose(OpenedExtraction& files, const CopyControl& control);

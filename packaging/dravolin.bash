@@ -29,7 +29,7 @@ _dravolin() {
     $split && return
 
     local format='--rate --bits --mono --stereo --encoding'
-    local job="--loops --length --fade --no-fade $format --smpl --quality"
+    local job="--loops --length --fade --no-fade $format --smpl --split --loop-txt --txth --quality"
     local options
     case $command in
         extract) options="--help --start --end --loop-start --loop-end $job" ;;

@@ -809,5 +809,60 @@
         <comment>TipMarkerName</comment>
         <translation>Selects the %1 marker; the left and right arrow keys move it</translation>
     </message>
+    <message>
+        <source>中止しました。分割したファイルはどれも残していません</source>
+        <comment>PartsStopped</comment>
+        <translation>Stopped; none of the part files was kept</translation>
+    </message>
+    <message>
+        <source>ファイルが途中で途切れたため、分割したファイルはどれも残していません</source>
+        <comment>PartsCutShort</comment>
+        <translation>The input ended early; none of the part files was kept</translation>
+    </message>
+    <message>
+        <source>空になる部分は書き込みませんでした: %1</source>
+        <comment>EmptyPartsNotWritten</comment>
+        <translation>Parts that would be empty were not written: %1</translation>
+    </message>
+    <message>
+        <source>分割して保存</source>
+        <comment>SplitCheckBox</comment>
+        <translation>Save as parts</translation>
+    </message>
+    <message>
+        <source>導入部・ループ1回・その後（フェードアウト）を NAME.intro・NAME.loop・NAME.outro の3つのファイルに分けて書き込みます</source>
+        <comment>TipSplit</comment>
+        <translation>Writes the intro, one loop pass and what follows (the fade-out) as three files: NAME.intro, NAME.loop and NAME.outro</translation>
+    </message>
+    <message>
+        <source>ループがないため、loop.txt には書きませんでした</source>
+        <comment>LoopTextNoLoop</comment>
+        <translation>No loop, so nothing was written to loop.txt</translation>
+    </message>
+    <message>
+        <source>TXTH では %1 のサンプルを表せないため、.txth は書きませんでした</source>
+        <comment>TxthEncoding</comment>
+        <translation>TXTH cannot state %1 samples; no .txth file was written</translation>
+    </message>
+    <message>
+        <source>導入部がループの開始か終了で終わらないため、.txth は書きませんでした</source>
+        <comment>TxthNotOneStream</comment>
+        <translation>The intro does not end where the loop starts or ends; no .txth file was written</translation>
+    </message>
+    <message>
+        <source>ループが1フレームに満たないか、導入部の開始から整数フレームでないため、.txth は書きませんでした</source>
+        <comment>TxthNoLoop</comment>
+        <translation>The loop is shorter than a frame, or not whole frames from the intro start; no .txth file was written</translation>
+    </message>
+    <message>
+        <source>フォルダのループを検出…</source>
+        <comment>FindFolderLoops</comment>
+        <translation>Find the loops in a folder...</translation>
+    </message>
+    <message>
+        <source>フォルダを選ぶと、その中のファイルのループを探してタスクファイルを作り、ここに入れます（dravolin suggest --task と同じ）</source>
+        <comment>TipFindFolderLoops</comment>
+        <translation>Choose a folder: the loops of its files are looked for and a task file is made from them and put here (as dravolin suggest --task does)</translation>
+    </message>
 </context>
 </TS>

@@ -54,4 +54,5 @@ enum class ControlId {
     EndAtten,      // check box: a message when the task run ends
     LoopInfo,      // check box: the loop written into the output's header or tags
     WaveButton,    // button: opens the seam editor
+    Split,         // check box: the output written as an intro, a loop and an outro file
 };

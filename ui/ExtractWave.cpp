@@ -1,14 +1,17 @@
 #include "ui/ExtractWave.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <variant>
 
 #include "ui/LocalFiles.h"
 #include "engine/LoopedWave.h"
+#include "engine/SplitParts.h"
 #include "ui/RefusalWords.h"
 #include "ui/TextCatalog.h"
+#include "ui/WriteSidecars.h"
 
 namespace {
 
@@ -109,9 +112,105 @@ void ShowProgress(const FormValues& values, Platform& platform, int64_t bytesDon
     platform.ProcessMessages();
 }
 
+namespace {
+
+// Why the loop asked for cannot be told in the file of plan; empty when it can, or was not asked.
+std::string LoopUntold(const ExtractionPlan& plan, const ExtractJob& job) {
+    const auto* loopGap = std::get_if<LoopGap>(&plan.Loop);
+    return loopGap && job.Options.LoopChunk ? Text(WhyNoLoopInfo(*loopGap)) : std::string();
+}
+
+// Tells how the writing of outputPath ended: a failure in a message box (the buttons back
+// on first), a stop or a cut in the caption. Parts are never kept short of whole.
+void ShowWriteOutcome(const WriteOutcome& outcome, const std::string& outputPath, const ExtractJob& job, bool parts,
+                      Platform& platform, std::optional<ConvertButtonsOff>& buttonsOff) {
+    switch (outcome.Status) {
+    case ExtractOutcome::WriteFailed:
+        platform.SetCaption(Text(TextId::WriteFailed), CaptionKind::Plain);
+        buttonsOff.reset();
+        platform.MessageBox(Text(TextId::WriteFailed), outputPath,
+                            {.Path = WholePath(outputPath), .Reason = outcome.SystemReason});
+        break;
+    case ExtractOutcome::ReadFailed:
+        platform.SetCaption(Text(TextId::ReadFailed), CaptionKind::Plain);
+        buttonsOff.reset();
+        platform.MessageBox(Text(TextId::ReadFailed), job.InputPath,
+                            {.Path = WholePath(job.InputPath), .Reason = outcome.SystemReason});
+        break;
+    case ExtractOutcome::CutShort:
+        platform.SetCaption(Text(parts && outcome.Discarded ? TextId::PartsCutShort : TextId::CutShort),
+                            CaptionKind::Warning);
+        break;
+    case ExtractOutcome::Stopped:
+        if (!outcome.Discarded) {
+            platform.SetCaption(Text(TextId::StoppedFragmentKept, {outputPath}), CaptionKind::Warning);
+        } else {
+            platform.SetCaption(Text(parts ? TextId::PartsStopped : TextId::StoppedEarlierFileLeft),
+                                CaptionKind::Warning);
+        }
+        break;
+    case ExtractOutcome::Refused:  // not an outcome of the writing
+    case ExtractOutcome::Complete:
+        platform.SetCaption(Text(TextId::AppTitle), CaptionKind::Plain);
+        break;
+    }
+}
+
+bool EndedInMessageBox(ExtractOutcome status) {
+    return status == ExtractOutcome::WriteFailed || status == ExtractOutcome::ReadFailed;
+}
+
+// The job written as parts: refused, reported and named as one.
+ExtractOutcome ExtractParts(const WindowJob& windowJob, FormValues& values, Platform& platform) {
+    const ExtractJob& job = windowJob.Job;
+    auto opened = OpenParts(job);
+    if (const PartRefusal* refusal = std::get_if<PartRefusal>(&opened)) {
+        ShowRefusal(refusal->Refusal, refusal->Job, platform);
+        return ExtractOutcome::Refused;
+    }
+    OpenedParts& parts = std::get<OpenedParts>(opened);
+    values.JobText = JobTextFor(windowJob);
+    std::string loopUntold;
+    std::variant<LoopPoints, LoopGap> loop = LoopGap::LoopTooShort;  // an empty loop part
+    for (const OpenedPart& part : parts.Parts) {
+        if (part.Kind != PartKind::Loop) continue;
+        loopUntold = LoopUntold(part.Files.Plan, job);
+        loop = part.Files.Plan.Loop;
+    }
+    std::string emptyParts;
+    for (PartKind kind : parts.Empty) {
+        if (!emptyParts.empty()) emptyParts += ", ";
+        emptyParts += std::filesystem::path(PartPath(job.OutputPath, kind)).filename().string();
+    }
+    const int64_t dataSize = parts.DataSize;
+    std::optional<ConvertButtonsOff> buttonsOff(std::in_place, platform);
+    const CopyControl control{
+        .Progress = [&](int64_t bytesDone) { ShowProgress(values, platform, bytesDone, dataSize); },
+        .KeepGoing = [&] { return values.KeepRunning; },
+    };
+    const PartsOutcome outcome = WriteParts(std::move(parts), control);
+    ShowWriteOutcome(outcome.Outcome, outcome.Path, job, true, platform, buttonsOff);
+    if (EndedInMessageBox(outcome.Outcome.Status)) return outcome.Outcome.Status;
+    if (!emptyParts.empty() && outcome.Outcome.Status == ExtractOutcome::Complete) {
+        platform.SetCaption(Text(TextId::EmptyPartsNotWritten, {emptyParts}), CaptionKind::Warning);
+    }
+    buttonsOff.reset();
+    if (outcome.Outcome.Status == ExtractOutcome::Complete) {
+        WriteSidecars(job, loop, PartPath(job.OutputPath, PartKind::Loop), platform);
+    }
+    if (!loopUntold.empty()) {
+        platform.MessageBox(Text(TextId::LoopInfoSkipped), PartPath(job.OutputPath, PartKind::Loop),
+                            {.Note = loopUntold});
+    }
+    return outcome.Outcome.Status;
+}
+
+}  // namespace
+
 ExtractOutcome ExtractWave(const WindowJob& windowJob, FormValues& values, Platform& platform) {
     const ExtractJob& job = windowJob.Job;
     ReleasePreview(platform.Player());
+    if (job.Options.Split) return ExtractParts(windowJob, values, platform);
 
     auto opened = OpenExtraction(job);
     if (const JobRefusal* refusal = std::get_if<JobRefusal>(&opened)) {
@@ -121,10 +220,8 @@ ExtractOutcome ExtractWave(const WindowJob& windowJob, FormValues& values, Platf
     OpenedExtraction& files = std::get<OpenedExtraction>(opened);
     values.JobText = JobTextFor(windowJob);
     const int64_t dataSize = files.Plan.DataSize;
-    // Why the loop asked for cannot be told in the file; empty when it can, or was not asked.
-    const auto* loopGap = std::get_if<LoopGap>(&files.Plan.Loop);
-    const std::string loopUntold =
-        loopGap && job.Options.LoopChunk ? Text(WhyNoLoopInfo(*loopGap)) : std::string();
+    const std::string loopUntold = LoopUntold(files.Plan, job);
+    const std::variant<LoopPoints, LoopGap> loop = files.Plan.Loop;
     // Why the file is shorter than the length asked for; empty when it is not.
     const std::string shortOfTarget =
         files.Plan.ShortOfTarget
@@ -137,39 +234,15 @@ ExtractOutcome ExtractWave(const WindowJob& windowJob, FormValues& values, Platf
         .KeepGoing = [&] { return values.KeepRunning; },
     };
     const WriteOutcome outcome = WriteLoopedWave(std::move(files), control);
-
-    switch (outcome.Status) {
-    case ExtractOutcome::WriteFailed:
-        platform.SetCaption(Text(TextId::WriteFailed), CaptionKind::Plain);
-        buttonsOff.reset();
-        platform.MessageBox(Text(TextId::WriteFailed), job.OutputPath,
-                            {.Path = WholePath(job.OutputPath), .Reason = outcome.SystemReason});
-        return ExtractOutcome::WriteFailed;
-    case ExtractOutcome::ReadFailed:
-        platform.SetCaption(Text(TextId::ReadFailed), CaptionKind::Plain);
-        buttonsOff.reset();
-        platform.MessageBox(Text(TextId::ReadFailed), job.InputPath,
-                            {.Path = WholePath(job.InputPath), .Reason = outcome.SystemReason});
-        return ExtractOutcome::ReadFailed;
-    case ExtractOutcome::CutShort:
-        platform.SetCaption(Text(TextId::CutShort), CaptionKind::Warning);
-        break;
-    case ExtractOutcome::Stopped:
-        platform.SetCaption(outcome.Discarded ? Text(TextId::StoppedEarlierFileLeft)
-                                              : Text(TextId::StoppedFragmentKept, {job.OutputPath}),
-                            CaptionKind::Warning);
-        break;
-    case ExtractOutcome::Refused:  // not an outcome of the writing
-    case ExtractOutcome::Complete:
-        platform.SetCaption(Text(TextId::AppTitle), CaptionKind::Plain);
-        break;
-    }
+    ShowWriteOutcome(outcome, job.OutputPath, job, false, platform, buttonsOff);
+    if (EndedInMessageBox(outcome.Status)) return outcome.Status;
     if (!shortOfTarget.empty() && outcome.Status == ExtractOutcome::Complete) {
         platform.SetCaption(shortOfTarget, CaptionKind::Warning);
     }
     // A discarded file left an earlier one, which is not this test's.
     if (windowJob.Preview && !outcome.Discarded) StartPreview(platform.Player(), job.OutputPath);
     buttonsOff.reset();
+    if (outcome.Status == ExtractOutcome::Complete) WriteSidecars(job, loop, job.OutputPath, platform);
     if (!loopUntold.empty()) platform.MessageBox(Text(TextId::LoopInfoSkipped), job.OutputPath, {.Note = loopUntold});
     return outcome.Status;
 }

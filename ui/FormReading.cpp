@@ -72,6 +72,9 @@ ExtractJob CaptureJob(const FormValues& values) {
     job.LoopCount = values.LoopCount();
     job.FadeBytes = values.Checked(ControlId::FadeCheck) ? ReadFadeBytes(values) : 0;
     job.Options.LoopChunk = values.Checked(ControlId::LoopInfo);
+    job.Options.Split = values.Checked(ControlId::Split);
+    job.Options.LoopText = values.LoopText;
+    job.Options.Txth = values.Txth;
     job.Options.VorbisQuality = values.VorbisQuality;
     job.Options.TargetSeconds = values.TargetSeconds;
     return job;

@@ -50,6 +50,7 @@ bool& FormValues::FlagSlot(ControlId box) {
     if (box == ControlId::FadeCheck) return fadeCheck_;
     if (box == ControlId::EndAtten) return endAtten_;
     if (box == ControlId::LoopInfo) return loopInfo_;
+    if (box == ControlId::Split) return split_;
     throw std::logic_error("not a check box");
 }
 

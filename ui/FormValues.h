@@ -61,7 +61,7 @@ public:
     const std::string& Text(ControlId edit) const;
     void SetText(ControlId edit, std::string text);
 
-    // Check boxes: FadeCheck, EndAtten, LoopInfo.
+    // Check boxes: FadeCheck, EndAtten, LoopInfo, Split.
     bool Checked(ControlId box) const;
     void SetChecked(ControlId box, bool checked);
 
@@ -91,6 +91,9 @@ public:
     // each capture instead of UpDown1, and the quality of Ogg Vorbis outputs.
     std::optional<double> TargetSeconds;
     float VorbisQuality = kDefaultVorbisQuality;
+    // Set by the command line only: the sidecars each capture writes (ui/WriteSidecars).
+    bool LoopText = false;
+    bool Txth = false;
 
     // How the raw samples are stored, chosen in the editor, on the command line or by a task
     // file's format line; none: by their width, 8-bit unsigned or signed little-endian. A
@@ -109,6 +112,7 @@ private:
     bool fadeCheck_ = true;
     bool endAtten_ = true;
     bool loopInfo_ = false;
+    bool split_ = false;
     int16_t loopCount_ = 2;
     int channelIndex_ = 0;
     std::optional<SampleEncoding> encoding_;

@@ -20,6 +20,13 @@ enum class TextId {
     Preparing,         // %1 caption prefix, %2 output name
     StoppedFragmentKept,     // %1 output name
     StoppedEarlierFileLeft,
+    PartsStopped,          // a job written as parts was stopped; none of them was kept
+    PartsCutShort,         // the input ended before the parts were whole; none of them was kept
+    EmptyPartsNotWritten,  // %1 the names of the parts that would hold nothing
+    LoopTextNoLoop,
+    TxthEncoding,  // %1 the encoding's name
+    TxthNotOneStream,
+    TxthNoLoop,
     // Message texts and captions
     Error,
     OpenFailed,
@@ -100,6 +107,7 @@ enum class TextId {
     LoopTestButton,
     NotifyCheckBox,
     LoopInfoCheckBox,
+    SplitCheckBox,
     Stereo,
     Mono,
     WaveButton,
@@ -130,6 +138,9 @@ enum class TextId {
     TipLoopTest,
     TipNotify,
     TipLoopInfo,
+    TipSplit,
+    FindFolderLoops,
+    TipFindFolderLoops,
     TipSeconds,
     TipChooseFolder,
     TipChooseFile,

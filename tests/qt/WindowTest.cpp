@@ -1,6 +1,7 @@
 // The window on the offscreen platform: what it shows, what the user's keys, clicks and
 // drops do, and that message boxes and errors reach the user.
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "ui/qt/QtTranslation.h"
 #include "ui/qt/UpDownArrows.h"
 #include "ui/qt/ControlTable.h"
+#include "ui/TextCatalog.h"
 
 namespace {
 
@@ -164,7 +166,8 @@ private slots:
             ControlId::LoopStart, ControlId::LoopEnd,      ControlId::SaveToFile, ControlId::LoadFromFile,
             ControlId::ComboBox1, ControlId::SamplePerSec, ControlId::Bit,       ControlId::StartTest,
             ControlId::EndTest,   ControlId::L_StartTest,  ControlId::L_EndTest, ControlId::L_Test,
-            ControlId::EndAtten,  ControlId::LoopInfo,     ControlId::WaveButton, ControlId::LoadFrom,
+            ControlId::EndAtten,  ControlId::LoopInfo,     ControlId::Split,     ControlId::WaveButton,
+            ControlId::LoadFrom,
         };
         for (const auto* order : {&narrow, &wide}) {
             if (order == &wide) Click(ControlId::Button3);
@@ -219,6 +222,34 @@ private slots:
         QVERIFY((asked == std::vector<PathKind>{PathKind::Folder, PathKind::OpenFile, PathKind::OpenFile,
                                                 PathKind::SaveFile}));
         QVERIFY(window->BrowseAction(ControlId::Start) == nullptr);
+    }
+
+    void folderLoopsWriteATaskFileFromAWorkerIntoTheField() {
+        ScratchDir dir;
+        const QString music = QString::fromStdString(dir / "music");
+        std::filesystem::create_directory(dir / "music");
+        WriteBytes(dir / "music/a.bin", PatternBytes(100000));
+        std::vector<PathKind> asked;
+        window.reset();
+        window = std::make_unique<MainWindow>(
+            [this](QWidget*, QMessageBox::Icon icon, const QString& caption, const QString& text, const QString& detail) {
+                shown.push_back({icon, caption, text, detail});
+            },
+            &player,
+            [&](QWidget*, PathKind kind, const QString& current) {
+                asked.push_back(kind);
+                return kind == PathKind::Folder ? music : current;  // the place offered to save in
+            });
+        QCOMPARE(window->FolderLoopsAction()->text(), QString::fromStdString(::Text(TextId::FindFolderLoops)));
+        window->FolderLoopsAction()->trigger();
+        QVERIFY(window->FolderLoops().Running());  // the search goes on while the window answers
+        QTRY_COMPARE_WITH_TIMEOUT(Text(ControlId::TaskFile), music + Q("/loops.txt"), 120000);
+        QVERIFY((asked == std::vector<PathKind>{PathKind::Folder, PathKind::SaveFile}));
+        QCOMPARE(Text(ControlId::LoadFrom), music + Q("/"));
+        const std::string task = ReadText(dir / "music/loops.txt");
+        QVERIFY(task.starts_with("44100Hz\t16bit\tstereo"));
+        QVERIFY(task.find("\"a.bin\"") != std::string::npos);
+        QVERIFY(shown.empty());
     }
 
     void theLoopCountAnswersTheWheel() {

@@ -44,6 +44,7 @@ inline constexpr std::array kFocusControls = {
     ControlPlace{ControlId::L_Test, ControlKind::Button, 685, 224, 75, 25, TextId::LoopTestButton},
     ControlPlace{ControlId::EndAtten, ControlKind::CheckBox, 16, 232, 97, 17, TextId::NotifyCheckBox},
     ControlPlace{ControlId::LoopInfo, ControlKind::CheckBox, 304, 224, 137, 17, TextId::LoopInfoCheckBox},
+    ControlPlace{ControlId::Split, ControlKind::CheckBox, 448, 224, 113, 17, TextId::SplitCheckBox},
     ControlPlace{ControlId::WaveButton, ControlKind::Button, 320, 136, 89, 25, TextId::WaveButton},
 };
 
@@ -93,6 +94,7 @@ inline constexpr std::pair<ControlId, TextId> kToolTips[] = {
     {ControlId::L_StartTest, TextId::TipLoopStartTest}, {ControlId::L_EndTest, TextId::TipLoopEndTest},
     {ControlId::L_Test, TextId::TipLoopTest},           {ControlId::EndAtten, TextId::TipNotify},
     {ControlId::LoopInfo, TextId::TipLoopInfo},         {ControlId::WaveButton, TextId::TipWaveButton},
+    {ControlId::Split, TextId::TipSplit},
     {ControlId::Start_Sec, TextId::TipSeconds},         {ControlId::End_Sec, TextId::TipSeconds},
     {ControlId::LStart_Sec, TextId::TipSeconds},        {ControlId::LEnd_Sec, TextId::TipSeconds},
 };

@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include "ui/DropRouting.h"
 #include "ui/LocalFiles.h"
@@ -73,15 +74,18 @@ void AcceptAsCopy(QDropEvent* event) {
     event->accept();
 }
 
-// The "…" drawn as an icon, for the action inside a path edit.
-QIcon BrowseIcon(const QFont& font) {
+// A sign drawn as an icon, for an action inside a path edit: "…" to browse.
+QIcon TextIcon(const QFont& font, const QString& sign) {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("…"));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, sign);
     return QIcon(pixmap);
 }
+
+// How often a running folder search shows its progress.
+constexpr int kFolderSearchPollMs = 100;
 
 ControlRect RectOf(const QWidget* widget) {
     const QRect r = widget->geometry();
@@ -165,6 +169,8 @@ MainWindow::MainWindow(MessageFunction showMessage, PreviewPlayer* player, PathD
     for (const ControlPlace& place : kFocusControls) ShowValue(place.Id);
     ConnectControls();
     ConnectBrowseActions();
+    folderLoops_ = std::make_unique<FolderLoopTask>(values, *this);
+    ConnectFolderLoops();
     form_->FormCreate();
 }
 
@@ -177,12 +183,17 @@ void MainWindow::CreateControls() {
     for (const ControlPlace& place : kFocusControls) controls_[place.Id] = MakeControl(this, place);
     for (const ControlPlace& place : kLabels) controls_[place.Id] = MakeControl(this, place);
     for (const auto& [id, tip] : kToolTips) ShowToolTip(Control(id), id, QString());
-    const QIcon browse = BrowseIcon(font());
+    const QIcon browse = TextIcon(font(), QStringLiteral("…"));
     for (const auto& [id, kind] : kPathEdits) {
         QAction* action = qobject_cast<QLineEdit*>(Control(id))->addAction(browse, QLineEdit::TrailingPosition);
         action->setToolTip(ToQt(kind == PathKind::Folder ? TextId::TipChooseFolder : TextId::TipChooseFile));
         browseActions_[id] = action;
     }
+    // Beside the task file's "…": a task file made from the loops of a folder's files.
+    folderLoopsAction_ = qobject_cast<QLineEdit*>(Control(ControlId::TaskFile))
+                             ->addAction(TextIcon(font(), QStringLiteral("∞")), QLineEdit::TrailingPosition);
+    folderLoopsAction_->setText(ToQt(TextId::FindFolderLoops));
+    folderLoopsAction_->setToolTip(ToQt(TextId::TipFindFolderLoops));
 }
 
 QAction* MainWindow::BrowseAction(ControlId id) const {
@@ -268,6 +279,27 @@ void MainWindow::ConnectBrowseActions() {
             });
         });
     }
+}
+
+void MainWindow::ConnectFolderLoops() {
+    folderLoopsTimer_ = new QTimer(this);
+    connect(folderLoopsAction_, &QAction::triggered, this, [this] {
+        Forward([&] {
+            const QString folder = choosePath_(this, PathKind::Folder, QString());
+            if (folder.isEmpty()) return;
+            folderLoops_->Start(folder.toStdString());
+            folderLoopsTimer_->start(kFolderSearchPollMs);
+        });
+    });
+    connect(folderLoopsTimer_, &QTimer::timeout, this, [this] {
+        Forward([&] {
+            const bool found = folderLoops_->Poll();
+            if (!folderLoops_->Running()) folderLoopsTimer_->stop();
+            if (!found) return;
+            const QString path = choosePath_(this, PathKind::SaveFile, ToQt(folderLoops_->DefaultTaskPath()));
+            if (!path.isEmpty()) folderLoops_->Save(path.toStdString());
+        });
+    });
 }
 
 void MainWindow::Forward(const std::function<void()>& handler) {

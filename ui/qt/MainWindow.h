@@ -10,11 +10,13 @@
 
 #include "ui/qt/ControlTable.h"
 #include "preview/LoopPlayer.h"
+#include "ui/FolderLoopTask.h"
 #include "ui/MainForm.h"
 #include "ui/Platform.h"
 
 class QAbstractButton;
 class QAction;
+class QTimer;
 class SeamEditorWindow;
 
 // The main window: it shows TForm1's values, forwards every user action to TForm1, and is the
@@ -53,6 +55,9 @@ public:
     QWidget* Control(ControlId id) const;
     // The "…" action inside a path edit; null for other controls.
     QAction* BrowseAction(ControlId id) const;
+    // "フォルダのループを検出…" inside the task-file edit, and the search it runs.
+    QAction* FolderLoopsAction() const { return folderLoopsAction_; }
+    FolderLoopTask& FolderLoops() { return *folderLoops_; }
     // The seam editor's window; null until "波形…" first opens it.
     SeamEditorWindow* Editor() const { return editor_.get(); }
 
@@ -83,6 +88,7 @@ private:
     void CreateControls();
     void ConnectControls();
     void ConnectBrowseActions();
+    void ConnectFolderLoops();
     void ShowValue(ControlId id);
     void ApplyWidth();
     // Shows the controls that fit the client width and hides the rest, so that Tab reaches
@@ -108,6 +114,9 @@ private:
     std::map<ControlId, QWidget*> controls_;
     std::optional<TForm1> form_;
     std::unique_ptr<SeamEditorWindow> editor_;  // after form_: it goes before the values it follows
+    QAction* folderLoopsAction_ = nullptr;
+    QTimer* folderLoopsTimer_ = nullptr;
+    std::unique_ptr<FolderLoopTask> folderLoops_;  // after form_: its search stops before the values go
     int outerWidth_ = TForm1::kManualWidth;
     bool stopSignalled_ = false;
 };
