@@ -9,6 +9,7 @@
 
 #include <QApplication>
 
+#include "preview/QtLoopPlayer.h"
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/StopSignalWatcher.h"
 #include "ui/TextCatalog.h"
@@ -85,5 +86,7 @@ int RunWindow(int argc, char** argv) {
         MainWindow::ModalMessageBox(nullptr, QMessageBox::Critical, QString::fromStdString(Text(TextId::AppTitle)),
                                     QString::fromStdString(e.what()), QString());
     }
-    return stopSignals.Caught() ? kStoppedBySignal : 0;
+    const int code = stopSignals.Caught() ? kStoppedBySignal : 0;
+    QtLoopPlayer::EndNowIfThreadLeftBehind(code);  // the window is gone, and its files with it
+    return code;
 }
