@@ -44,14 +44,18 @@ std::optional<SoundFileLoop> ReadWave(std::ifstream& in, int64_t fileSize) {
         const int64_t size = U32(header.data() + 4);
         const int64_t body = std::min<int64_t>(size, fileSize - at - 8);
         if (id == "fmt " && body >= 16) {
-            std::array<char, 16> fmt{};
-            in.read(fmt.data(), 16);
+            std::array<char, 40> fmt{};
+            in.read(fmt.data(), std::min<int64_t>(body, 40));
+            constexpr uint16_t kFloat = 3, kExtensible = 0xFFFE;
+            const uint16_t tag = U16(fmt.data());
+            file.FloatSamples = tag == kFloat || (tag == kExtensible && body >= 40 && U16(fmt.data() + 24) == kFloat);
             file.Channels = U16(fmt.data() + 2);
             file.SampleRate = U32(fmt.data() + 4);
             frameBytes = U16(fmt.data() + 12);
             file.BitsPerSample = U16(fmt.data() + 14);
         } else if (id == "data") {
             dataBytes = body;
+            file.DataOffset = at + 8;
         } else if (id == "smpl" && body >= 60) {
             std::array<char, 60> smpl{};
             in.read(smpl.data(), 60);
@@ -70,7 +74,7 @@ std::optional<SoundFileLoop> ReadFlac(const std::string& path) {
     if (!FLAC::Metadata::get_streaminfo(path.c_str(), info)) return std::nullopt;
     SoundFileLoop file{SoundContainer::Flac, static_cast<int>(info.get_channels()), info.get_sample_rate(),
                        static_cast<int>(info.get_bits_per_sample()), static_cast<int64_t>(info.get_total_samples()),
-                       std::nullopt};
+                       0, false, std::nullopt};
     FLAC::Metadata::VorbisComment* tags = nullptr;
     if (FLAC::Metadata::get_tags(path.c_str(), tags) && tags) {
         std::vector<std::string> comments;
@@ -89,7 +93,7 @@ std::optional<SoundFileLoop> ReadOggVorbis(const std::string& path) {
     if (ov_fopen(path.c_str(), &vorbis) != 0) return std::nullopt;
     const vorbis_info* info = ov_info(&vorbis, -1);
     SoundFileLoop file{SoundContainer::OggVorbis, info->channels, info->rate, 0, ov_pcm_total(&vorbis, -1),
-                       std::nullopt};
+                       0, false, std::nullopt};
     std::vector<std::string> comments;
     if (const vorbis_comment* tags = ov_comment(&vorbis, -1)) {
         for (int i = 0; i < tags->comments; ++i) {

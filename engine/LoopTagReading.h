@@ -23,6 +23,10 @@ struct SoundFileLoop {
     int64_t SampleRate = 0;
     int BitsPerSample = 0;  // 0 for Ogg Vorbis, which keeps no width
     int64_t LengthFrames = 0;
+    // WAV only: where the data chunk's samples start in the file, and whether they are
+    // floating-point (format 3, or an extensible format of that kind).
+    int64_t DataOffset = 0;
+    bool FloatSamples = false;
     // None when the file names no loop, or one that does not lie inside its frames.
     std::optional<TaggedLoop> Loop;
 };

@@ -1,10 +1,15 @@
 #include "preview/QtLoopPlayer.h"
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include <QAudioSink>
 #include <QIODevice>
 #include <QMediaDevices>
+#include <QThread>
 #include <QTimer>
 
 #include "engine/FrameLayout.h"
@@ -21,6 +26,14 @@ constexpr qint64 kBufferMicroseconds = 250'000;
 // leaves the sink without samples.
 constexpr qint64 kAheadMicroseconds = 2'000'000;
 constexpr int kPlayheadIntervalMs = 10;
+// After the last sample was handed over, the sink's buffer plays out before it stops: its
+// length, and this much beside for the server's own delay.
+constexpr int kDrainMarginMs = 40;
+// How long the player's end waits for its thread to let go of the sink. A sound server that
+// does not answer holds that thread fast, and the window closes without it.
+constexpr unsigned long kJoinTimeoutMs = 80;
+
+std::atomic<int> gThreadsLeftBehind{0};
 
 QAudioFormat::SampleFormat SinkSampleFormat(SampleEncoding device) {
     switch (device) {
@@ -64,16 +77,72 @@ private:
     PreparedSamples samples_;
 };
 
+// What the player and its thread share; the thread may outlive the player. Every Play and
+// Stop starts a generation: what the thread tells of an older one is dropped.
+class QtLoopPlayer::Status {
+public:
+    Status(QObject* failureNotice, std::function<void()> onFailure)
+        : failureNotice_(failureNotice), onFailure_(std::move(onFailure)) {}
+
+    uint64_t Begin(State state) {
+        const std::lock_guard lock(mutex_);
+        state_ = state;
+        playhead_.reset();
+        return ++generation_;
+    }
+
+    void Told(uint64_t generation, State state) {
+        const std::lock_guard lock(mutex_);
+        if (generation != generation_) return;
+        state_ = state;
+        playhead_.reset();
+        if (state == State::Failed && failureNotice_ != nullptr && onFailure_) {
+            QMetaObject::invokeMethod(failureNotice_, onFailure_, Qt::QueuedConnection);
+        }
+    }
+
+    void Heard(uint64_t generation, int64_t inputByte) {
+        const std::lock_guard lock(mutex_);
+        if (generation == generation_) playhead_ = inputByte;
+    }
+
+    State Current() const {
+        const std::lock_guard lock(mutex_);
+        return state_;
+    }
+
+    std::optional<int64_t> Playhead() const {
+        const std::lock_guard lock(mutex_);
+        return state_ == State::Playing ? playhead_ : std::nullopt;
+    }
+
+    // The player is going: nothing is told to it any more.
+    void PlayerGone() {
+        const std::lock_guard lock(mutex_);
+        failureNotice_ = nullptr;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    uint64_t generation_ = 0;
+    State state_ = State::Stopped;
+    std::optional<int64_t> playhead_;
+    QObject* failureNotice_;
+    std::function<void()> onFailure_;
+};
+
 // The sink and the stream, on the player's thread.
 class QtLoopPlayer::Engine final : public QObject {
 public:
-    explicit Engine(QtLoopPlayer& owner) : owner_(owner), playheadTimer_(new QTimer(this)), drainTimer_(new QTimer(this)) {
+    explicit Engine(std::shared_ptr<Status> status)
+        : status_(std::move(status)), playheadTimer_(new QTimer(this)), drainTimer_(new QTimer(this)) {
         playheadTimer_->setInterval(kPlayheadIntervalMs);
         connect(playheadTimer_, &QTimer::timeout, this,
-                [this] { owner_.Heard(generation_, device_->HeardAt(sink_->bufferSize() - sink_->bytesFree())); });
+                [this] { status_->Heard(generation_, device_->HeardAt(sink_->bufferSize() - sink_->bytesFree())); });
         drainTimer_->setSingleShot(true);
+        drainTimer_->setTimerType(Qt::PreciseTimer);  // a coarse one may fire early, and cut the end
         connect(drainTimer_, &QTimer::timeout, this, [this] {
-            owner_.Told(generation_, State::Stopped);
+            status_->Told(generation_, State::Stopped);
             Halt();
         });
     }
@@ -122,16 +191,17 @@ private:
         }
         // The end of a stream without a loop: what the sink still holds plays out first.
         if (state == QAudio::IdleState && device_->Ended() && !drainTimer_->isActive()) {
-            drainTimer_->start(static_cast<int>(sink_->format().durationForBytes(sink_->bufferSize()) / 1000));
+            const qint64 bufferMs = sink_->format().durationForBytes(sink_->bufferSize()) / 1000;
+            drainTimer_->start(static_cast<int>(bufferMs) + kDrainMarginMs);
         }
     }
 
     void Fail() {
-        owner_.Told(generation_, State::Failed);
+        status_->Told(generation_, State::Failed);
         Halt();
     }
 
-    QtLoopPlayer& owner_;
+    std::shared_ptr<Status> status_;
     QTimer* playheadTimer_;
     QTimer* drainTimer_;
     uint64_t generation_ = 0;
@@ -139,22 +209,47 @@ private:
     std::unique_ptr<QAudioSink> sink_;  // declared last: it goes before the device it reads
 };
 
-QtLoopPlayer::QtLoopPlayer() : engine_(new Engine(*this)) {
-    engine_->moveToThread(&thread_);
-    QObject::connect(&thread_, &QThread::finished, engine_, &QObject::deleteLater);
-    thread_.start();
+QtLoopPlayer::QtLoopPlayer(std::function<void()> onFailure)
+    : status_(std::make_shared<Status>(&failureNotice_, std::move(onFailure))),
+      thread_(new QThread),
+      engine_(new Engine(status_)) {
+    engine_->moveToThread(thread_);
+    QObject::connect(thread_, &QThread::finished, engine_, &QObject::deleteLater);
+    thread_->start();
     // The sink pulls on this thread's timer: it must run on time on a busy machine too.
     QMetaObject::invokeMethod(engine_, [] { RaiseThreadPriority(); }, Qt::QueuedConnection);
 }
 
 QtLoopPlayer::~QtLoopPlayer() {
-    QMetaObject::invokeMethod(engine_, [engine = engine_] { engine->Halt(); }, Qt::QueuedConnection);
-    thread_.quit();
-    thread_.wait();
+    status_->PlayerGone();
+    // The thread quits only once it has come to this, after every command before it: a sink
+    // must never be left open for the thread's own end to tear down.
+    QMetaObject::invokeMethod(
+        engine_,
+        [engine = engine_] {
+            engine->Halt();
+            engine->thread()->quit();
+        },
+        Qt::QueuedConnection);
+    if (thread_->wait(kJoinTimeoutMs)) {
+        delete thread_;
+        return;
+    }
+    ++gThreadsLeftBehind;
+    // Told by the thread itself, should the server wake up; the thread object stays behind.
+    QObject::connect(thread_, &QThread::finished, [] { --gThreadsLeftBehind; });
+}
+
+bool QtLoopPlayer::ThreadLeftBehind() { return gThreadsLeftBehind.load() > 0; }
+
+void QtLoopPlayer::EndNowIfThreadLeftBehind(int code) {
+    if (!ThreadLeftBehind()) return;
+    std::fflush(nullptr);
+    std::_Exit(code);
 }
 
 void QtLoopPlayer::Play(LoopStream stream, const AudioFormat& format) {
-    const uint64_t generation = Begin(State::Playing);
+    const uint64_t generation = status_->Begin(State::Playing);
     // Shared: a queued call copies what it carries.
     auto shared = std::make_shared<LoopStream>(std::move(stream));
     QMetaObject::invokeMethod(
@@ -163,35 +258,10 @@ void QtLoopPlayer::Play(LoopStream stream, const AudioFormat& format) {
 }
 
 void QtLoopPlayer::Stop() {
-    Begin(State::Stopped);
+    status_->Begin(State::Stopped);
     QMetaObject::invokeMethod(engine_, [engine = engine_] { engine->Halt(); }, Qt::QueuedConnection);
 }
 
-LoopPlayer::State QtLoopPlayer::CurrentState() const {
-    const std::lock_guard lock(mutex_);
-    return state_;
-}
+LoopPlayer::State QtLoopPlayer::CurrentState() const { return status_->Current(); }
 
-std::optional<int64_t> QtLoopPlayer::Playhead() const {
-    const std::lock_guard lock(mutex_);
-    return state_ == State::Playing ? playhead_ : std::nullopt;
-}
-
-uint64_t QtLoopPlayer::Begin(State state) {
-    const std::lock_guard lock(mutex_);
-    state_ = state;
-    playhead_.reset();
-    return ++generation_;
-}
-
-void QtLoopPlayer::Told(uint64_t generation, State state) {
-    const std::lock_guard lock(mutex_);
-    if (generation != generation_) return;
-    state_ = state;
-    playhead_.reset();
-}
-
-void QtLoopPlayer::Heard(uint64_t generation, int64_t inputByte) {
-    const std::lock_guard lock(mutex_);
-    if (generation == generation_) playhead_ = inputByte;
-}
+std::optional<int64_t> QtLoopPlayer::Playhead() const { return status_->Playhead(); }

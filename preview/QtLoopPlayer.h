@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <optional>
 
-#include <QThread>
+#include <QObject>
 
 #include "preview/LoopPlayer.h"
+
+class QThread;
 
 // Plays loop streams through QtMultimedia's audio sink on a thread of its own, which also
 // reads the input: a sound server that takes its time never holds up the window. Commands are
@@ -17,7 +20,11 @@
 // others are converted on their way (DeviceEncoding). Other widths fail.
 class QtLoopPlayer final : public LoopPlayer {
 public:
-    QtLoopPlayer();
+    // onFailure, when given, is told on the thread that made the player each time a stream
+    // fails, once the failure is known (CurrentState() is Failed then).
+    explicit QtLoopPlayer(std::function<void()> onFailure = {});
+    // Waits a moment for the thread to let go of the sink; one stuck in a sound server that
+    // does not answer is left behind, and touches nothing of the player's when it wakes.
     ~QtLoopPlayer() override;
     QtLoopPlayer(const QtLoopPlayer&) = delete;
     QtLoopPlayer& operator=(const QtLoopPlayer&) = delete;
@@ -27,20 +34,20 @@ public:
     State CurrentState() const override;
     std::optional<int64_t> Playhead() const override;
 
+    // True while the thread of a player that has gone is still stuck in the sound server.
+    static bool ThreadLeftBehind();
+    // Ends the process with code at once, when a thread is left behind: the exit-time cleanup
+    // would tear the sound system down under that thread's feet, and abort. Returns otherwise.
+    // Everything else must be written and closed by then.
+    static void EndNowIfThreadLeftBehind(int code);
+
 private:
     class Engine;
     class StreamDevice;
+    class Status;
 
-    // Starts a new generation in state; what the thread tells of an older one is dropped.
-    uint64_t Begin(State state);
-    // From the thread: the state or the byte heard of generation.
-    void Told(uint64_t generation, State state);
-    void Heard(uint64_t generation, int64_t inputByte);
-
-    mutable std::mutex mutex_;
-    uint64_t generation_ = 0;  // every Play and Stop starts one
-    State state_ = State::Stopped;
-    std::optional<int64_t> playhead_;
-    QThread thread_;
-    Engine* engine_;  // lives on thread_, deleted there when it finishes
+    std::shared_ptr<Status> status_;  // shared with the thread, which may outlive the player
+    QObject failureNotice_;           // lives on the caller's thread: failures are told there
+    QThread* thread_;                 // left to the end of the process if the sound server holds it fast
+    Engine* engine_;                  // lives on thread_, deleted there when it finishes
 };

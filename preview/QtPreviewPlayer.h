@@ -1,49 +1,57 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include <QObject>
 
-class QThread;
-
+#include "engine/ExtractJob.h"
+#include "engine/LoopStream.h"
 #include "preview/PreviewPlayer.h"
+#include "preview/QtLoopPlayer.h"
 
-// Plays previews through QtMultimedia on a thread of its own: the media layer may take its
-// time, or hang on a sound server that never answers, without ever holding up the window.
-// Commands are queued to that thread in order; the state comes back through atomics.
+// Plays a preview WAV file through the loop player's sink: read ahead by a thread that does
+// nothing else, fed to the sound server from a thread of its own, and heard to its last frame.
+// A sound server that takes its time, or hangs, never holds up the window.
 class QtPreviewPlayer final : public PreviewPlayer {
 public:
-    // Receives, on the thread that made the player, the file and the media layer's text
-    // (empty when it gave none) when an open fails.
-    using ErrorReport = std::function<void(const std::string& path, const std::string& text)>;
+    // Receives, on the thread that made the player, the file whose preview did not open or
+    // could not be played (the sound server refused it).
+    using ErrorReport = std::function<void(const std::string& path)>;
 
     explicit QtPreviewPlayer(ErrorReport reportError);
-    ~QtPreviewPlayer() override;
-    QtPreviewPlayer(const QtPreviewPlayer&) = delete;
-    QtPreviewPlayer& operator=(const QtPreviewPlayer&) = delete;
 
-    PlayerMode Mode() override { return mode_.load(); }
+    PlayerMode Mode() override;
     void Stop() override;
     void Close() override;
     void SetFileName(const std::string& path) override { fileName_ = path; }
+    // Reads the file's header at once and holds the file; one that is no WAV file the sink
+    // can play is reported, and false.
     bool Open() override;
     void Play() override;
 
-    // The length of the open file in milliseconds; 0 until the media layer knows it.
-    int64_t DurationMs() const { return duration_.load(); }
+    // The length of the open file in milliseconds, from its header; 0 while none is open.
+    int64_t DurationMs() const;
 
 private:
-    class Engine;
+    struct OpenPreview {
+        std::string Path;
+        ExtractJob Samples;  // the data chunk, as a job without a loop
+        std::optional<LoopStream> Ready;  // opened, not yet played
+        int64_t Frames = 0;
+    };
 
-    std::atomic<PlayerMode> mode_{PlayerMode::NotReady};
-    std::atomic<int64_t> duration_{0};
+    // Tells the window of path's failure once the caller has returned.
+    void ReportLater(const std::string& path);
+    // From the loop player: the sink refused the preview.
+    void Failed();
+    void CloseAndReport();
+
     std::string fileName_;
-    QObject reporter_;  // lives on the caller's thread: failures are told there
     ErrorReport reportError_;
-    QThread* thread_;  // left to the end of the process if the sound system holds it fast
-    Engine* engine_;   // deleted on thread_ when it finishes
+    std::optional<OpenPreview> open_;
+    QObject reporter_;   // lives on the caller's thread: failures are told there
+    QtLoopPlayer sound_;  // last: it goes first, and tells nothing once the rest has gone
 };

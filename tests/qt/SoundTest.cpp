@@ -317,7 +317,7 @@ private:
     }
 
 private slots:
-    void previewIsHeardThroughTheDefaultBackend() {
+    void previewIsHeardToItsLastFrame() {
         QVERIFY2(qEnvironmentVariableIsSet("PULSE_SERVER"), "run me through with-pulse.sh");
         ScratchDir scratch;
         // One second of seeded noise, 16-bit stereo: the preview from 0 is cut short there.
@@ -335,11 +335,10 @@ private slots:
             const std::vector<double> heard = recorder.Stop();
             QVERIFY2(shown.FirstError().isEmpty(), qPrintable(shown.FirstError()));
 
-            // The preview's middle, its start and its end: the whole second came through, a few
-            // milliseconds at either end aside.
+            // The preview's middle, its start and its end: the whole second came through, from its
+            // first frame to its last.
             constexpr size_t kLongWindow = 4096;
-            hearing = Hear(played, heard, kRate / 2, {kRate / 100 + kLongWindow / 2, kRate - kRate / 20 - kLongWindow / 2},
-                           kLongWindow);
+            hearing = Hear(played, heard, kRate / 2, {kLongWindow / 2, kRate - kLongWindow / 2}, kLongWindow);
         });
     }
 

@@ -153,9 +153,8 @@ MainWindow::MainWindow(MessageFunction showMessage, PreviewPlayer* player, PathD
       player_(player),
       loopPlayer_(loopPlayer) {
     if (player_ == nullptr) {
-        ownPlayer_ = std::make_unique<QtPreviewPlayer>([this](const std::string& path, const std::string& text) {
-            ShowError(text.empty() ? Text(TextId::PlayerOpenFailed, {path}) : text);
-        });
+        ownPlayer_ = std::make_unique<QtPreviewPlayer>(
+            [this](const std::string& path) { ShowError(Text(TextId::PlayerOpenFailed, {path})); });
         player_ = ownPlayer_.get();
     }
     setFont(DesignedFont());

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QTranslator>
 
+#include "preview/QtLoopPlayer.h"
 #include "ui/qt/MainWindow.h"
 #include "ui/qt/QtTranslation.h"
 #include "ui/qt/StopSignalWatcher.h"
@@ -89,5 +90,7 @@ int RunWindow(int argc, char** argv, Language language) {
         MainWindow::ModalMessageBox(nullptr, QMessageBox::Critical, QString::fromStdString(Text(TextId::AppTitle)),
                                     QString::fromStdString(e.what()), QString());
     }
-    return stopSignals.Caught() ? kStoppedBySignal : 0;
+    const int code = stopSignals.Caught() ? kStoppedBySignal : 0;
+    QtLoopPlayer::EndNowIfThreadLeftBehind(code);  // the window is gone, and its files with it
+    return code;
 }
