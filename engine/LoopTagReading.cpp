@@ -44,14 +44,18 @@ std::optional<SoundFileLoop> ReadWave(std::ifstream& in, int64_t fileSize) {
         const int64_t size = U32(header.data() + 4);
         const int64_t body = std::min<int64_t>(size, fileSize - at - 8);
         if (id == "fmt " && body >= 16) {
-            std::array<char, 16> fmt{};
-            in.read(fmt.data(), 16);
+            std::array<char, 40> fmt{};
+            in.read(fmt.data(), std::min<int64_t>(body, 40));
+            constexpr uint16_t kFloat = 3, kExtensible = 0xFFFE;
+            const uint16_t tag = U16(fmt.data());
+            file.FloatSamples = tag == kFloat || (tag == kExtensible && body >= 40 && U16(fmt.data() + 24) == kFloat);
             file.Channels = U16(fmt.data() + 2);
             file.SampleRate = U32(fmt.data() + 4);
             frameBytes = U16(fmt.data() + 12);
             file.BitsPerSample = U16(fmt.data() + 14);
         } else if (id == "data") {
             dataBytes = body;
+            file.DataOffset = at + 8;
         } else if (id == "smpl" && body >= 60) {
             std::array<char, 60> smpl{};
             in.read(smpl.data(), 60);

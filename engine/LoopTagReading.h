@@ -25,6 +25,10 @@ struct SoundFileLoop {
     int64_t LengthFrames = 0;
     // None when the file names no loop, or one that does not lie inside its frames.
     std::optional<TaggedLoop> Loop;
+    // WAV only: where the data chunk's samples start in the file, and whether they are
+    // floating-point (format 3, or an extensible format of that kind).
+    int64_t DataOffset = 0;
+    bool FloatSamples = false;
 };
 
 enum class LoopReadFailure { OpenFailed, NotASoundFile };
