@@ -22,4 +22,5 @@ struct ExtractCommand {
 
 private:
     CLI::App* command_ = nullptr;
+    CLI::Option* positions_[4] = {};
 };

@@ -85,6 +85,21 @@ std::optional<LineFault> Fault(Fields& fields, std::initializer_list<size_t> nam
     return std::nullopt;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// The words of a line, split at runs of white space.
+std::vector<std::string_view> Words(std::string_view line) {
+    std::vector<std::string_view> words;
+    size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && IsBlank(line[at])) ++at;
+        const size_t begin = at;
+        while (at < line.size() && !IsBlank(line[at])) ++at;
+        if (at > begin) words.push_back(line.substr(begin, at - begin));
+    }
+    return words;
+}
+
 }  // namespace
 
 TaskLine ParseTaskLine(std::string_view piece, LineEncoding encoding) {
@@ -121,6 +136,13 @@ TaskLine ParseTaskLine(std::string_view piece, LineEncoding encoding) {
         const std::optional<double> seconds = ReadDuration(f[0].Text);
         if (!seconds) return RefusedLine{LineFault::UnreadableLength};
         return LengthLine{*seconds > 0 ? seconds : std::nullopt};
+    }
+    // A keyword of its own, as the join line has, so that no line an older file holds changes
+    // its meaning; names hold no white space, as in a data line.
+    if (const std::vector<std::string_view> words = Words(piece); words.size() == 3 && words[0] == "/tag") {
+        Fields f{{std::string(words[1])}, {std::string(words[2])}};
+        if (const auto fault = Fault(f, {0, 1}, text)) return RefusedLine{*fault};
+        return TaggedLine{f[0].Text, f[1].Text};
     }
     return std::monostate{};
 }

@@ -20,6 +20,13 @@ struct DataLine {
     int32_t LoopEnd = 0;
 };
 
+// /tag<TAB>IN<TAB>OUT: a capture in the input's own format and with its own loop (a WAV
+// file's sampler chunk, a FLAC or Ogg Vorbis file's loop comments).
+struct TaggedLine {
+    std::string Input;
+    std::string Output;
+};
+
 struct CaptionLine {
     std::string Prefix;
 };
@@ -72,7 +79,7 @@ struct RefusedLine {
 
 // std::monostate: a line of no kind, skipped without a word.
 using TaskLine = std::variant<std::monostate, DataLine, CaptionLine, FormatLine, TypeLine, JoinLine, LoopInfoLine,
-                              LengthLine, RefusedLine>;
+                              LengthLine, TaggedLine, RefusedLine>;
 
 // The longest file name a task line may give, in the task file's own bytes.
 inline constexpr size_t kMaxTaskName = 255;

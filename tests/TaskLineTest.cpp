@@ -30,6 +30,7 @@ struct Describe {
     std::string operator()(const LengthLine& l) const {
         return l.Seconds ? "length " + std::to_string(*l.Seconds) : "length none";
     }
+    std::string operator()(const TaggedLine& l) const { return "tag " + l.Input + " " + l.Output; }
     std::string operator()(const RefusedLine& l) const {
         switch (l.Fault) {
         case LineFault::NameTooLong:
@@ -164,6 +165,13 @@ TEST(TaskLine, NewerKindsComeAfterTheOlderOnes) {
         {"length=1:60", "refused unreadable length"},
         {"length=-5", "refused unreadable length"},
         {"length=", "skip"},
+        {"/tag\tsong.ogg\tlong.flac\r\n", "tag song.ogg long.flac"},
+        {"/tag song.ogg long.flac", "tag song.ogg long.flac"},
+        {"/tag\tsong.ogg", "skip"},
+        {"/tag\tsong.ogg\tlong.flac\t0", "skip"},
+        {"/tagged\tsong.ogg\tlong.flac", "skip"},
+        {"song.ogg\tlong.flac", "skip"},  // two names alone stay skipped, as older versions read them
+        {"/tag\t" + std::string(256, 'a') + "\tout.wav", "refused name too long"},
         // an older kind takes the line first, as it always did
         {"smpl=on x 1 2 3 4", "data smpl=on x 1 2 3 4"},
     });

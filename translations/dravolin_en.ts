@@ -864,5 +864,35 @@
         <comment>TipFindFolderLoops</comment>
         <translation>Choose a folder: the loops of its files are looked for and a task file is made from them and put here (as dravolin suggest --task does)</translation>
     </message>
+    <message>
+        <source>ファイルにループ情報がありません。位置を指定してください</source>
+        <comment>TaggedNoLoop</comment>
+        <translation>The file carries no loop; give the positions</translation>
+    </message>
+    <message>
+        <source>この形式の音は使えません（1〜2チャンネル、8・16・24・32ビットのみ）</source>
+        <comment>TaggedFormatUnusable</comment>
+        <translation>This file's sound cannot be used (one or two channels of 8, 16, 24 or 32 bits only)</translation>
+    </message>
+    <message>
+        <source>ファイルが壊れているか、途中で切れています</source>
+        <comment>SoundFileBroken</comment>
+        <translation>The file is damaged or cut short</translation>
+    </message>
+    <message>
+        <source>音が2GiBを超えるため、位置を表せません</source>
+        <comment>TaggedTooLarge</comment>
+        <translation>The sound is larger than 2 GiB, beyond what positions hold</translation>
+    </message>
+    <message>
+        <source>%1... デコード中 %3％（%2）</source>
+        <comment>Decoding</comment>
+        <translation>%1... decoding %3% (%2)</translation>
+    </message>
+    <message>
+        <source>%1 の形式とループを使います</source>
+        <comment>TaggedTaken</comment>
+        <translation>Format and loop taken from %1</translation>
+    </message>
 </context>
 </TS>

@@ -95,8 +95,14 @@ ExtractJob PreviewJob(const FormValues& values, const PreviewWindow& window, con
 
 }  // namespace
 
-std::string InputPath(const FormValues& values) {
+std::string TypedInputPath(const FormValues& values) {
     return values.Text(ControlId::LoadFrom) + values.Text(ControlId::LoadFromFile);
+}
+
+std::string InputPath(const FormValues& values) {
+    std::string typed = TypedInputPath(values);
+    if (values.Decoded && values.Decoded->Source == typed) return values.Decoded->Decoded;
+    return typed;
 }
 
 std::string OutputPath(const FormValues& values) {

@@ -15,7 +15,8 @@
 // read the same numbers from the same texts.
 
 // The input's and the output's whole paths: the folder text and the file text joined as they
-// stand.
+// stand; for the input, the file a job reads: its decoded copy while it has one (Decoded).
+std::string TypedInputPath(const FormValues& values);
 std::string InputPath(const FormValues& values);
 std::string OutputPath(const FormValues& values);
 

@@ -94,6 +94,13 @@ public:
     // Set by the command line only: the sidecars each capture writes (ui/WriteSidecars).
     bool LoopText = false;
     bool Txth = false;
+    // A FLAC or Ogg Vorbis input decoded into the scratch folder: while the input texts name
+    // Source, jobs and the seam editor read Decoded instead (InputPath).
+    struct DecodedInput {
+        std::string Source;
+        std::string Decoded;
+    };
+    std::optional<DecodedInput> Decoded;
 
     // How the raw samples are stored, chosen in the editor, on the command line or by a task
     // file's format line; none: by their width, 8-bit unsigned or signed little-endian. A

@@ -39,7 +39,18 @@ TForm1::TForm1(Platform& platform) : platform_(platform) {
     platform_.AcceptDrops(true);
     values_.KeepRunning = true;
     values_.CaptText = Text(TextId::Converting);
+    inputWatch_ = values_.Subscribe([this](ControlId id) {
+        if (id == ControlId::LoadFrom || id == ControlId::LoadFromFile) ForgetStaleDecoded();
+    });
 }
+
+void TForm1::ForgetStaleDecoded() {
+    if (!values_.Decoded || values_.Decoded->Source == TypedInputPath(values_)) return;
+    std::error_code ec;
+    std::filesystem::remove(values_.Decoded->Decoded, ec);  // a copy of ours; nothing to tell
+    values_.Decoded.reset();
+}
+
 
 void TForm1::FormCreate() { Button3Click(); }
 
@@ -56,6 +67,12 @@ public:
 private:
     bool& running_;
 };
+
+TaggedUse TForm1::TakeTaggedInput(const GivenFrames& given) {
+    if (jobRunning_) return TaggedUse::Refused;
+    const JobGuard guard(jobRunning_);
+    return UseTaggedInput(*this, given, {});
+}
 
 TaskRunOutcome TForm1::Button2Click(ControlId) {
     if (jobRunning_) return TaskRunOutcome::Busy;
@@ -106,12 +123,24 @@ void TForm1::PathChosen(ControlId edit, const std::string& path) {
         if (!current.empty() && current.back() != kFolderSeparator) current += kFolderSeparator;
         if (current != folder) values_.SetText(folderEdit, folder);
         values_.SetText(edit, chosen.filename().string());
+        if (edit == ControlId::LoadFromFile) TakeTaggedInput({});
         break;
     }
     default:
         values_.SetText(edit, path);
         break;
     }
+}
+
+ControlId TForm1::Drop(int32_t x, int32_t y, const DropGeometry& geometry, const std::vector<std::string>& paths) {
+    if (!paths.empty() && DropTarget(x, y, geometry) == ControlId::LoadFrom) {
+        const std::optional<SoundFileLoop> file = ReadTaggedFile(paths.front());
+        if (file && (file->Container != SoundContainer::Wave || file->Loop)) {
+            PathChosen(ControlId::LoadFromFile, paths.front());
+            return ControlId::LoadFromFile;
+        }
+    }
+    return RouteDrop(values_, x, y, geometry, paths);
 }
 
 void TForm1::CompleteFolders() {

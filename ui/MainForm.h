@@ -3,11 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "ui/DropRouting.h"
 #include "ui/ExtractWave.h"
 #include "ui/FormValues.h"
 #include "ui/Platform.h"
 #include "ui/RunTaskFile.h"
 #include "ui/ScratchFolder.h"
+#include "ui/TaggedInput.h"
 #include "ui/TaskForm.h"
 
 // The main window's state and every handler, free of any toolkit. The view shows Values()
@@ -55,6 +57,16 @@ public:
     // lies in its folder edit's folder, and that folder too otherwise.
     void PathChosen(ControlId edit, const std::string& path);
 
+    // Paths dropped at (x, y): a sound file that carries its loop (any FLAC or Ogg Vorbis
+    // file, a WAV file with a sampler loop) dropped on the input folder becomes the input file
+    // as if chosen (PathChosen); everything else goes where RouteDrop sends it. Returns the
+    // edit that changed hands, or None.
+    ControlId Drop(int32_t x, int32_t y, const DropGeometry& geometry, const std::vector<std::string>& paths);
+    // Takes the format and the positions from the input when it is a tagged sound file
+    // (UseTaggedInput); given are the positions the user typed, in the file's frames.
+    // Refused while a job runs.
+    TaggedUse TakeTaggedInput(const GivenFrames& given);
+
     // The job Button1Click would hand to the extraction (ReadWindowJob), or none for a sender
     // that is none of the six buttons. Folder texts are taken as they stand; a test writes to
     // the preview file in the program's scratch folder, an empty path when it cannot be made.
@@ -68,6 +80,8 @@ private:
     ExtractOutcome CaptureFor(ControlId sender, Platform& platform);
     // Appends the separator to both folder texts that lack it.
     void CompleteFolders();
+    // Removes the decoded copy of an input once the input texts name another file.
+    void ForgetStaleDecoded();
 
     // TaskForm
     ExtractOutcome Capture(const std::string& where) override;
@@ -80,6 +94,7 @@ private:
     Platform& platform_;
     FormValues values_;
     ScratchFolder scratch_;
+    Subscription inputWatch_;
     bool manualMode_ = true;
     bool jobRunning_ = false;
 };

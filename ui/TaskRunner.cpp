@@ -118,7 +118,10 @@ void TaskRunner::Note(ExtractOutcome outcome) {
 
 void TaskRunner::Do(const DataLine& line) {
     FormValues& values = form_.Values();
-    const int32_t unitSize = flags_.BlockUnits ? values.Format.Channels * values.Format.BytePerSample : 1;
+    // A FLAC or Ogg Vorbis input's numbers count its decoded frames, whatever the type says.
+    const bool decoded = IsDecodedInput(values.Text(ControlId::LoadFrom) + line.Input);
+    const int32_t unitSize =
+        flags_.BlockUnits && !decoded ? values.Format.Channels * values.Format.BytePerSample : 1;
     if (unitSize == 0) return Refuse(TextId::BlockSizeZero);
     const std::optional<Placement> placed = PlaceDataLine(line, flags_, prevEnd_, unitSize);
     if (!placed) return Refuse(TextId::NumberOutOfRange);
@@ -131,7 +134,34 @@ void TaskRunner::Do(const DataLine& line) {
     values.SetText(ControlId::LoopStart, std::to_string(placed->LoopStart));
     values.SetText(ControlId::LoopEnd, std::to_string(placed->LoopEnd));
     prevEnd_ = flags_.ChainFromPrevious ? placed->End : 0;
+    if (decoded) return CaptureTagged({placed->Start, placed->End, placed->LoopStart, placed->LoopEnd});
     Note(form_.Capture(Where()));
+}
+
+void TaskRunner::CaptureTagged(const GivenFrames& given) {
+    FormValues& values = form_.Values();
+    const std::string rate = values.Text(ControlId::SamplePerSec);
+    const std::string bits = values.Text(ControlId::Bit);
+    const std::optional<SampleEncoding> encoding = values.Encoding();
+    const int channel = values.ChannelIndex();
+    switch (UseTaggedInput(form_, given, Where())) {
+    case TaggedUse::Raw:  // no sound file, or a WAV file without a loop
+        return Refuse(TextId::TaggedNoLoop);
+    case TaggedUse::Taken:
+        Note(form_.Capture(Where()));
+        break;
+    case TaggedUse::Refused:
+        anyFailed_ = true;
+        return;
+    case TaggedUse::Stopped:
+        Note(ExtractOutcome::Stopped);
+        break;
+    }
+    values.SetText(ControlId::SamplePerSec, rate);
+    values.SetText(ControlId::Bit, bits);
+    values.SetEncoding(encoding);
+    values.SelectChannel(channel);
+    form_.SamplePerSecChange();
 }
 
 void TaskRunner::Do(const CaptionLine& line) { form_.Values().CaptText = line.Prefix; }
@@ -179,5 +209,13 @@ void TaskRunner::Do(const JoinLine& line) {
 void TaskRunner::Do(const LoopInfoLine& line) { form_.Values().SetChecked(ControlId::LoopInfo, line.On); }
 
 void TaskRunner::Do(const LengthLine& line) { form_.Values().TargetSeconds = line.Seconds; }
+
+void TaskRunner::Do(const TaggedLine& line) {
+    if (!AcceptOutput(line.Output)) return;
+    FormValues& values = form_.Values();
+    values.SetText(ControlId::LoadFromFile, line.Input);
+    values.SetText(ControlId::SaveToFile, line.Output);
+    CaptureTagged({});
+}
 
 void TaskRunner::Do(const RefusedLine& line) { Refuse(MessageFor(line.Fault)); }

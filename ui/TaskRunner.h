@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tasks/DataLinePlacement.h"
+#include "ui/TaggedInput.h"
 #include "ui/TaskForm.h"
 #include "tasks/TaskLine.h"
 #include "ui/TextCatalog.h"
@@ -35,11 +36,16 @@ private:
     void Do(const JoinLine& line);
     void Do(const LoopInfoLine& line);
     void Do(const LengthLine& line);
+    void Do(const TaggedLine& line);
     void Do(const RefusedLine& line);
     // The task file and the line now performed, for messages.
     std::string Where() const;
     void Refuse(TextId message);
     void Note(ExtractOutcome outcome);
+    // Captures the input the values name in its own format and loop (UseTaggedInput), with
+    // the positions given in its frames; the format texts are put back afterwards, so that
+    // the lines that follow read raw inputs as before.
+    void CaptureTagged(const GivenFrames& given);
     // Whether an output name may be written: inside the output folder once links are
     // followed, and not the task file itself; a message says why not.
     bool AcceptOutput(const std::string& name);

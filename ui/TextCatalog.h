@@ -70,6 +70,12 @@ enum class TextId {
     Analysing,         // the progress caption's first piece while an analysis runs
     NoPcmFound,
     NotASoundFile,
+    TaggedNoLoop,
+    TaggedFormatUnusable,
+    SoundFileBroken,
+    TaggedTooLarge,
+    Decoding,          // %1 caption prefix, %2 input name, %3 percentage
+    TaggedTaken,       // %1 input name
     NoLoopFound,
     UnknownEncoding,
     TaskLineWarning,   // %1 warning, %2 task line (TaskLinePlace)

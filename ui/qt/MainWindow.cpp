@@ -479,6 +479,6 @@ void MainWindow::dropEvent(QDropEvent* event) {
     const QPoint at = event->position().toPoint();
     const DropGeometry geometry{RectOf(Control(ControlId::LoadFrom)), RectOf(Control(ControlId::SaveTo)),
                                 RectOf(Control(ControlId::TaskFile)), RectOf(Control(ControlId::LoadFromFile))};
-    Forward([&] { RouteDrop(form_->Values(), at.x(), at.y(), geometry, paths); });
+    Forward([&] { form_->Drop(at.x(), at.y(), geometry, paths); });
     AcceptAsCopy(event);
 }
