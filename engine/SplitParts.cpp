@@ -16,6 +16,13 @@ const char* PartName(PartKind kind) {
     return "outro";
 }
 
+// The input's length, or the refusal of an input that does not open.
+std::variant<int64_t, JobRefusal> InputLength(const std::string& path) {
+    const InputFile input = InputFile::Open(path);
+    if (!input.IsOpen()) return JobRefusal{Refusal::InputOpenFailed, input.FailureReason()};
+    return input.Length();
+}
+
 }  // namespace
 
 std::string PartPath(const std::string& outputPath, PartKind kind) {
@@ -52,12 +59,9 @@ std::vector<PartJob> PartJobs(const ExtractJob& job) {
 }
 
 std::variant<OpenedParts, PartRefusal> OpenParts(const ExtractJob& job) {
-    int64_t inputLength = 0;
-    {
-        const InputFile input = InputFile::Open(job.InputPath);
-        if (!input.IsOpen()) return PartRefusal{{Refusal::InputOpenFailed, input.FailureReason()}, job};
-        inputLength = input.Length();
-    }
+    const std::variant<int64_t, JobRefusal> length = InputLength(job.InputPath);
+    if (const JobRefusal* refusal = std::get_if<JobRefusal>(&length)) return PartRefusal{*refusal, job};
+    const int64_t inputLength = std::get<int64_t>(length);
     OpenedParts opened;
     for (PartJob& part : PartJobs(job)) {
         // An empty part is planned only, so that no file of its name is touched.
