@@ -25,7 +25,11 @@ void WritePreview(const std::string& path, int bytes = 2, bool floatSamples = fa
     format.BytePerSample = static_cast<int16_t>(bytes);
     format.BytePerSec = 8000 * bytes;
     std::vector<char> samples(static_cast<size_t>(frames * bytes));
-    for (size_t i = 0; i < samples.size(); i += static_cast<size_t>(bytes)) samples[i + 1] = static_cast<char>(i % 64);
+    // The pattern goes into each sample's second byte, or its only one.
+    const size_t patternByte = bytes > 1 ? 1 : 0;
+    for (size_t i = 0; i < samples.size(); i += static_cast<size_t>(bytes)) {
+        samples[i + patternByte] = static_cast<char>(i % 64);
+    }
     WaveLayout layout;
     layout.FloatSamples = floatSamples;
     if (looped) layout.Loop = LoopPoints{100, 1000};
