@@ -4,8 +4,6 @@
 // loop search on files of 64 MiB to 16 GiB, each run in a process of its own, and how soon
 // they stop when asked. Not a test: it prints figures against the goals.
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ChildRun.h"
 #include "engine/analysis/FileBytes.h"
 #include "engine/analysis/FormatDetection.h"
 #include "engine/analysis/LoopSearch.h"
@@ -312,28 +311,11 @@ struct Run {
 // resident size is its own, with the file dropped from the page cache first.
 Run InChild(const char* analysis, const std::filesystem::path& path) {
     DropFromCache(path);
-    int output[2];
-    if (pipe(output) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(output[1], STDOUT_FILENO);
-        close(output[0]);
-        close(output[1]);
-        execl("/proc/self/exe", "dravolin_analysis_bench", "--child", analysis, path.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(output[1]);
-    char text[64] = {};
-    const ssize_t got = child > 0 ? read(output[0], text, sizeof text - 1) : -1;
-    close(output[0]);
-    int status = 0;
-    rusage usage{};
-    if (child > 0) wait4(child, &status, 0, &usage);
+    const SelfRun self = RunSelf("dravolin_analysis_bench", {"--child", analysis, path.string()});
     Run run;
-    run.Ok = got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.Seconds = std::atof(text);
-    run.PeakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
+    run.Ok = self.Ok && !self.Output.empty();
+    run.Seconds = std::atof(self.Output.c_str());
+    run.PeakMiB = self.PeakMiB;
     return run;
 }
 

@@ -4,10 +4,7 @@
 // process of this program, so that its time and its peak memory are its own. Not a test: it
 // prints figures against the goals, kind by kind.
 //   dravolin_music_bench FOLDER SOURCE [RIPS] [-v]
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ChildRun.h"
 #include "engine/analysis/FileBytes.h"
 #include "engine/analysis/FormatDetection.h"
 #include "engine/analysis/LoopSearch.h"
@@ -334,29 +332,12 @@ struct ChildRun {
 };
 
 ChildRun InChild(const std::vector<std::string>& args) {
-    int output[2];
-    if (pipe(output) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(output[1], STDOUT_FILENO);
-        close(output[0]);
-        close(output[1]);
-        std::vector<char*> argv{const_cast<char*>("dravolin_music_bench"), const_cast<char*>("--child")};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv("/proc/self/exe", argv.data());
-        _exit(127);
-    }
-    close(output[1]);
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; child > 0 && (got = read(output[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
-    close(output[0]);
-    int status = 0;
-    if (child > 0) waitpid(child, &status, 0);
+    std::vector<std::string> childArgs{"--child"};
+    childArgs.insert(childArgs.end(), args.begin(), args.end());
+    const SelfRun self = RunSelf("dravolin_music_bench", childArgs);
     ChildRun run;
-    run.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    std::istringstream lines(text);
+    run.Ok = self.Ok;
+    std::istringstream lines(self.Output);
     std::string line;
     if (std::getline(lines, line)) std::istringstream(line) >> run.Seconds >> run.PeakMiB;
     while (std::getline(lines, line)) {
